@@ -1,0 +1,37 @@
+# The two commands of the README: `make run` and `make test`.
+# Each one installs missing system packages, configures and builds first.
+
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: run test deps configure-debug configure-release build-debug build-release bench clean format
+
+deps:
+	@scripts/setup-deps
+
+configure-debug: deps
+	@cmake --preset debug >/dev/null
+
+configure-release: deps
+	@cmake --preset release >/dev/null
+
+build-debug: configure-debug
+	@cmake --build --preset debug -j $(JOBS)
+
+build-release: configure-release
+	@cmake --build --preset release -j $(JOBS)
+
+test: build-debug
+	@ctest --preset debug -j $(JOBS)
+
+run: build-release
+	@scripts/run-game build/release $(ARGS)
+
+bench: build-release
+	@scripts/run-bench build/release
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build out

@@ -1,0 +1,115 @@
+#include "engine/app/App.h"
+
+#include <cmath>
+
+#include "engine/action/ActionManager.h"
+#include "engine/app/Registry.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/HostBridge.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/resource/FileSystem.h"
+#include "engine/resource/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+#include "engine/time/Scheduler.h"
+
+namespace engine {
+namespace {
+App* g_current = nullptr;
+constexpr const char* kSettingsFile = "settings.sqlite";
+}  // namespace
+
+App* App::current() { return g_current; }
+
+App::App(const AppConfig& config) : m_config(config), m_windowSize(config.windowSize) {
+    m_previous = g_current;
+    g_current = this;
+    m_scheduler = std::make_unique<Scheduler>();
+    m_actions = std::make_unique<ActionManager>();
+    m_touches = std::make_unique<TouchDispatcher>(&m_sceneRoot);
+    m_files = std::make_unique<FileSystem>(config.assetRoot);
+    if (config.headless || !config.window) {
+        m_renderer = Renderer::createHeadless(m_windowSize);
+    } else {
+        m_renderer = Renderer::createForWindow(static_cast<SDL_Window*>(config.window));
+    }
+    m_textures = std::make_unique<TextureCache>(*m_renderer, *m_files);
+    m_audio = AudioEngine::create(config.mute);
+    std::string settingsPath;
+    if (!config.writableDir.empty() && m_files->setWritablePath(config.writableDir)) {
+        settingsPath = m_files->getWritablePath() + kSettingsFile;
+    }
+    m_settings = std::make_unique<SettingsStore>(settingsPath);
+    m_bridge = std::make_unique<HostBridge>();
+    m_registry = std::make_unique<Registry>();
+}
+
+App::~App() {
+    // Leave the scene first so every node's exit runs while all services still exist.
+    if (m_scene) {
+        if (m_scene->isRunning()) m_scene->onExit();
+        m_scene->cleanup();
+    }
+    m_registry->clear();
+    m_scene.reset();
+    m_sceneRoot = nullptr;
+    m_settings->commit();
+    m_bridge.reset();
+    m_audio.reset();
+    m_textures.reset();
+    m_renderer.reset();
+    m_registry.reset();
+    m_touches.reset();
+    m_actions.reset();
+    m_scheduler.reset();
+    g_current = m_previous;
+}
+
+void App::setWindowSize(Size size) {
+    m_windowSize = size;
+    if (m_config.headless || !m_config.window) m_renderer->resize(size);
+}
+
+void App::runWithScene(const std::shared_ptr<Scene>& scene) {
+    if (m_scene == scene) return;
+    if (m_scene) {
+        if (m_scene->isRunning()) m_scene->onExit();
+        m_scene->cleanup();
+    }
+    m_touches->cancelAllTouches();
+    m_scene = scene;
+    m_sceneRoot = scene.get();
+    if (m_scene) m_scene->onEnter();
+}
+
+Scene* App::getRunningScene() const { return m_scene.get(); }
+
+void App::frame(float dt) {
+    if (!m_loopRunning) return;
+    ++m_frameCount;
+    m_elapsed += dt;
+    m_bridge->deliverPending();
+    if (m_frameHook) m_frameHook(dt);
+    m_actions->update(dt);
+    m_scheduler->update(dt);
+    render();
+    m_settings->commit();
+}
+
+int App::advance(double seconds) {
+    int frames = static_cast<int>(std::lround(seconds / kFixedStep));
+    for (int i = 0; i < frames; ++i) frame(static_cast<float>(kFixedStep));
+    return frames;
+}
+
+void App::render() {
+    m_renderer->beginFrame(Color4B{0, 0, 0, 255});
+    if (m_scene) m_scene->visit(*m_renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+    m_renderer->endFrame();
+}
+
+void App::purgeCachedTextures() { m_textures->removeUnusedTextures(); }
+
+}  // namespace engine

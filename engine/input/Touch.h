@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/base/Vec2.h"
+
+namespace engine {
+
+// One finger. Locations are in world space (window pixels, origin bottom-left, y up).
+class Touch {
+public:
+    Touch(int id, Vec2 location) : m_id(id), m_location(location), m_previous(location), m_start(location) {}
+
+    int getId() const { return m_id; }
+    Vec2 getLocation() const { return m_location; }
+    Vec2 getPreviousLocation() const { return m_previous; }
+    Vec2 getStartLocation() const { return m_start; }
+    Vec2 getDelta() const { return m_location - m_previous; }
+    void moveTo(Vec2 location) {
+        m_previous = m_location;
+        m_location = location;
+    }
+
+private:
+    int m_id;
+    Vec2 m_location;
+    Vec2 m_previous;
+    Vec2 m_start;
+};
+
+// What a touch callback gets alongside the touch; setStopped() keeps later listeners from it.
+class Event {
+public:
+    void stopPropagation() { m_stopped = true; }
+    bool isStopped() const { return m_stopped; }
+
+private:
+    bool m_stopped = false;
+};
+
+}  // namespace engine

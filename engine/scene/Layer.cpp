@@ -1,0 +1,14 @@
+#include "engine/scene/Layer.h"
+
+#include "engine/app/App.h"
+
+namespace engine {
+
+std::shared_ptr<Layer> Layer::create() { return makeNode<Layer>(); }
+
+bool Layer::init() {
+    if (App* app = App::current()) setContentSize(app->getWindowSize());
+    return true;
+}
+
+}  // namespace engine

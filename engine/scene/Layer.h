@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+// A full-window container node, anchored at the lower-left corner.
+class Layer : public Node {
+public:
+    static std::shared_ptr<Layer> create();
+    bool init() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,325 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
+#include "engine/app/App.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/time/Scheduler.h"
+
+namespace engine {
+namespace {
+uint64_t g_nextArrival = 1;
+
+uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+Color3B multiply(const Color3B& a, const Color3B& b) {
+    return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)};
+}
+}  // namespace
+
+std::shared_ptr<Node> Node::create() { return makeNode<Node>(); }
+
+Node::Node() = default;
+
+Node::~Node() {
+    // Children outlive nothing: detach them so that they never see a dangling parent.
+    for (auto& child : m_children) child->m_parent = nullptr;
+    if (App* app = App::current()) {
+        app->actionManager().removeAllActionsFromTarget(this);
+        app->scheduler().unscheduleAllForTarget(this);
+        app->touchDispatcher().removeListenersForNode(this);
+    }
+}
+
+bool Node::init() { return true; }
+
+void Node::setLocalZOrder(int z) {
+    if (z == m_localZOrder) return;
+    m_localZOrder = z;
+    if (m_parent) m_parent->m_childrenDirty = true;
+}
+
+void Node::setPosition(const Vec2& position) {
+    m_position = position;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    m_anchorPoint = anchor;
+    markTransformDirty();
+}
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
+}
+
+void Node::setScale(float scale) { setScale(scale, scale); }
+
+void Node::setScale(float sx, float sy) {
+    m_scaleX = sx;
+    m_scaleY = sy;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float sx) { setScale(sx, m_scaleY); }
+void Node::setScaleY(float sy) { setScale(m_scaleX, sy); }
+
+void Node::setRotation(float degrees) {
+    m_rotation = degrees;
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+    m_contentSize = size;
+    markTransformDirty();
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    if (m_transformDirty) {
+        // parent <- translate(position) <- rotate <- scale <- translate(-anchor in points)
+        Vec2 anchor = getAnchorPointInPoints();
+        AffineTransform t = AffineTransform::translation(m_position.x, m_position.y);
+        if (m_rotation != 0.0f) t = t * AffineTransform::rotationClockwise(m_rotation);
+        if (m_scaleX != 1.0f || m_scaleY != 1.0f) t = t * AffineTransform::scaling(m_scaleX, m_scaleY);
+        if (anchor.x != 0.0f || anchor.y != 0.0f) t = t * AffineTransform::translation(-anchor.x, -anchor.y);
+        m_transform = t;
+        m_transformDirty = false;
+    }
+    return m_transform;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = m_parent; p; p = p->m_parent) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
+}
+
+void Node::addChild(const std::shared_ptr<Node>& child) {
+    if (child) addChild(child, child->m_localZOrder);
+}
+
+void Node::addChild(const std::shared_ptr<Node>& child, int localZOrder) { insertChild(child, localZOrder); }
+
+void Node::addChild(const std::shared_ptr<Node>& child, int localZOrder, int tag) {
+    if (!child) return;
+    child->m_tag = tag;
+    insertChild(child, localZOrder);
+}
+
+void Node::addChild(const std::shared_ptr<Node>& child, int localZOrder, const std::string& name) {
+    if (!child) return;
+    child->m_name = name;
+    insertChild(child, localZOrder);
+}
+
+void Node::insertChild(const std::shared_ptr<Node>& child, int localZOrder) {
+    if (!child) return;
+    assert(child->m_parent == nullptr && "a node can have only one parent");
+    assert(child.get() != this);
+    if (child->m_parent) return;
+    child->m_localZOrder = localZOrder;
+    child->m_orderOfArrival = g_nextArrival++;
+    child->m_parent = this;
+    m_children.push_back(child);
+    m_childrenDirty = true;
+    if (m_running) child->onEnter();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (m_children[i].get() == child) {
+            detachChild(i, cleanup);
+            return;
+        }
+    }
+}
+
+void Node::removeChildByName(std::string_view name, bool cleanup) {
+    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+    // Keep the child alive until it has fully left: its exit and cleanup may drop the last owner.
+    std::shared_ptr<Node> child = m_children[index];
+    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
+    if (child->m_running) child->onExit();
+    if (cleanup) child->cleanup();
+    child->m_parent = nullptr;
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    std::vector<std::shared_ptr<Node>> children;
+    children.swap(m_children);
+    for (auto& child : children) {
+        if (child->m_running) child->onExit();
+        if (cleanup) child->cleanup();
+        child->m_parent = nullptr;
+    }
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (m_parent) m_parent->removeChild(this, cleanup);
+}
+
+Node* Node::getChildByName(std::string_view name) const {
+    for (const auto& child : m_children) {
+        if (child->m_name == name) return child.get();
+    }
+    return nullptr;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (const auto& child : m_children) {
+        if (child->m_tag == tag) return child.get();
+    }
+    return nullptr;
+}
+
+void Node::sortChildrenIfNeeded() const {
+    if (!m_childrenDirty) return;
+    std::stable_sort(m_children.begin(), m_children.end(), [](const auto& a, const auto& b) {
+        if (a->m_localZOrder != b->m_localZOrder) return a->m_localZOrder < b->m_localZOrder;
+        return a->m_orderOfArrival < b->m_orderOfArrival;
+    });
+    m_childrenDirty = false;
+}
+
+std::vector<Node*> Node::getSortedChildren() const {
+    sortChildrenIfNeeded();
+    std::vector<Node*> out;
+    out.reserve(m_children.size());
+    for (const auto& child : m_children) out.push_back(child.get());
+    return out;
+}
+
+void Node::onEnter() {
+    m_running = true;
+    // Children may be added or removed by an onEnter below; iterate over a snapshot.
+    auto children = m_children;
+    for (auto& child : children) {
+        if (child->m_parent == this && !child->m_running) child->onEnter();
+    }
+}
+
+void Node::onExit() {
+    auto children = m_children;
+    for (auto& child : children) {
+        if (child->m_parent == this && child->m_running) child->onExit();
+    }
+    m_running = false;
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    if (App* app = App::current()) app->touchDispatcher().removeListenersForNode(this);
+    auto children = m_children;
+    for (auto& child : children) child->cleanup();
+}
+
+Action* Node::runAction(const std::shared_ptr<Action>& action) {
+    App* app = App::current();
+    if (!action || !app) return nullptr;
+    app->actionManager().addAction(action, this);
+    return action.get();
+}
+
+void Node::stopAllActions() {
+    if (App* app = App::current()) app->actionManager().removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    if (App* app = App::current()) app->actionManager().removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (App* app = App::current()) app->actionManager().removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    App* app = App::current();
+    return app ? app->actionManager().getActionByTag(tag, this) : nullptr;
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    App* app = App::current();
+    return app ? app->actionManager().getNumberOfRunningActions(this) : 0;
+}
+
+void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval, unsigned repeat,
+                    float delay) {
+    if (App* app = App::current()) app->scheduler().schedule(std::move(callback), this, key, interval, repeat, delay);
+}
+
+void Node::scheduleOnce(std::function<void(float)> callback, const std::string& key, float delay) {
+    schedule(std::move(callback), key, 0.0f, 0, delay);
+}
+
+void Node::unschedule(const std::string& key) {
+    if (App* app = App::current()) app->scheduler().unschedule(key, this);
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    App* app = App::current();
+    return app && app->scheduler().isScheduled(key, this);
+}
+
+void Node::unscheduleAllCallbacks() {
+    if (App* app = App::current()) app->scheduler().unscheduleAllForTarget(this);
+}
+
+void Node::scheduleUpdate() {
+    if (App* app = App::current()) app->scheduler().scheduleUpdate(this);
+}
+
+void Node::unscheduleUpdate() {
+    if (App* app = App::current()) app->scheduler().unscheduleUpdate(this);
+}
+
+void Node::pause() { m_paused = true; }
+void Node::resume() { m_paused = false; }
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                 const Color3B& parentColor) {
+    if (!m_visible) return;
+    m_displayedOpacity = multiply(m_opacity, parentOpacity);
+    m_displayedColor = multiply(m_color, parentColor);
+    AffineTransform toWorld = parentToWorld * getNodeToParentTransform();
+    uint8_t childOpacity = m_cascadeOpacity ? m_displayedOpacity : 255;
+    Color3B childColor = m_cascadeColor ? m_displayedColor : Color3B::WHITE;
+
+    sortChildrenIfNeeded();
+    // Drawing must not change the children; a snapshot is not needed, but keep the owners alive.
+    size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) {
+        m_children[i]->visit(renderer, toWorld, childOpacity, childColor);
+    }
+    draw(renderer, toWorld);
+    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, toWorld, childOpacity, childColor);
+}
+
+void Node::collectInDrawOrder(std::vector<Node*>& out) {
+    sortChildrenIfNeeded();
+    size_t i = 0;
+    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) m_children[i]->collectInDrawOrder(out);
+    out.push_back(this);
+    for (; i < m_children.size(); ++i) m_children[i]->collectInDrawOrder(out);
+}
+
+}  // namespace engine

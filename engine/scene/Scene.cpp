@@ -1,0 +1,14 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/app/App.h"
+
+namespace engine {
+
+std::shared_ptr<Scene> Scene::create() { return makeNode<Scene>(); }
+
+bool Scene::init() {
+    if (App* app = App::current()) setContentSize(app->getWindowSize());
+    return true;
+}
+
+}  // namespace engine
