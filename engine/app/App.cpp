@@ -110,6 +110,12 @@ void App::render() {
     m_renderer->endFrame();
 }
 
+std::unique_ptr<AudioEngine> App::replaceAudio(std::unique_ptr<AudioEngine> audio) {
+    std::unique_ptr<AudioEngine> previous = std::move(m_audio);
+    m_audio = audio ? std::move(audio) : AudioEngine::create(true);
+    return previous;
+}
+
 void App::purgeCachedTextures() { m_textures->removeUnusedTextures(); }
 
 }  // namespace engine

@@ -58,6 +58,8 @@ public:
     TextureCache& textureCache() { return *m_textures; }
     Renderer& renderer() { return *m_renderer; }
     AudioEngine& audio() { return *m_audio; }
+    // Swaps the audio service (tests wrap it in a recorder); returns the previous one.
+    std::unique_ptr<AudioEngine> replaceAudio(std::unique_ptr<AudioEngine> audio);
     SettingsStore& settings() { return *m_settings; }
     HostBridge& bridge() { return *m_bridge; }
     // The game's singletons; emptied before the services above go.

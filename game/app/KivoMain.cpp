@@ -1,0 +1,50 @@
+#include "game/app/KivoMain.h"
+
+#include "engine/app/App.h"
+#include "engine/resource/FileSystem.h"
+#include "engine/scene/Scene.h"
+#include "game/app/KivoBgLayer.h"
+#include "game/app/KivoButtonLayer.h"
+#include "game/app/KivoMainLayer.h"
+#include "game/app/KivoMiniGameLayer.h"
+#include "game/app/KivoScreenManager.h"
+#include "game/app/KivoUiLayer.h"
+#include "game/fx/KivoEffectLayer.h"
+#include "game/host/KivoSDKManager.h"
+#include "game/state/KivoLocalManager.h"
+
+void KivoMain::applicationDidFinishLaunching() {
+    engine::App* app = engine::App::current();
+    app->setAnimationInterval(1.0 / 60.0);
+    onRun();
+    KivoScreenManager::getInstance()->changeScene(SCENE_LOGO, true);
+}
+
+void KivoMain::onRun() {
+    engine::App* app = engine::App::current();
+    engine::FileSystem& files = app->fileSystem();
+    files.addSearchPath("common");
+    files.addSearchPath("sound");
+    files.addSearchPath("particle");
+
+    auto scene = engine::Scene::create();
+    app->runWithScene(scene);
+
+    // Progress must be in memory before any screen reads the map, trophies, cards or coins.
+    KivoLocalManager::getInstance()->onReadLocal();
+    KivoSDKManager::getInstance()->registerNotifications();
+
+    auto addLayer = [&](engine::Node* layer) {
+        if (layer) scene->addChild(layer->sharedFromThis(), 0);
+    };
+    addLayer(KivoBgLayer::getInstance());
+    addLayer(KivoMainLayer::getInstance());
+    addLayer(KivoButtonLayer::getInstance());
+    addLayer(KivoUiLayer::getInstance());
+    addLayer(KivoEffectLayer::getInstance());
+    addLayer(KivoMiniGameLayer::getInstance());
+}
+
+void KivoMain::applicationDidEnterBackground() { engine::App::current()->stopAnimation(); }
+
+void KivoMain::applicationWillEnterForeground() { engine::App::current()->startAnimation(); }

@@ -1,0 +1,11 @@
+#include "game/app/KivoSceneViews.h"
+
+#include "game/app/KivoScreenManager.h"
+#include "game/app/LogoView.h"
+
+std::shared_ptr<engine::Node> createSceneView(int scene) {
+    switch (scene) {
+        case SCENE_LOGO: return LogoView::create();
+        default: return nullptr;
+    }
+}

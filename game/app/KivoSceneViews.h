@@ -1,0 +1,10 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class Node;
+}
+
+// The view that a CURRENTSCENE value builds, or null for values without a screen.
+std::shared_ptr<engine::Node> createSceneView(int scene);

@@ -1,0 +1,16 @@
+#include "game/rewards/CollectionManager.h"
+
+#include "game/app/KivoSingleton.h"
+
+CollectionManager* CollectionManager::getInstance() { return kivoSingleton<CollectionManager>(); }
+
+CollectionManager::CollectionManager() {
+    for (int id = 1; id <= 11; ++id) m_entries.push_back({id, 100 * id - 95, false});
+}
+
+CollectionEntry CollectionManager::getCollection(int id) const {
+    for (const auto& e : m_entries) {
+        if (e.id == id) return e;
+    }
+    return {id, 100 * id - 95, false};
+}

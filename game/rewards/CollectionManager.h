@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+struct CollectionEntry {
+    int id = 0;
+    int number = 0;  // 100 x id - 95, fixed
+    bool open = false;
+};
+
+// The album's cards, ids 1 to 11.
+class CollectionManager {
+public:
+    static CollectionManager* getInstance();
+    CollectionManager();
+    virtual ~CollectionManager() = default;
+
+    // A copy of the entry, or a closed one for an unknown id.
+    CollectionEntry getCollection(int id) const;
+    std::vector<CollectionEntry>& entries() { return m_entries; }
+    const std::vector<CollectionEntry>& entries() const { return m_entries; }
+
+private:
+    std::vector<CollectionEntry> m_entries;
+};

@@ -1,0 +1,46 @@
+#include "game/rewards/TrophyManager.h"
+
+#include "game/app/KivoSingleton.h"
+#include "game/state/KivoLocalManager.h"
+
+TrophyManager* TrophyManager::getInstance() { return kivoSingleton<TrophyManager>(); }
+
+TrophyManager::TrophyManager() {
+    for (int id = 1; id <= 6; ++id) m_entries.push_back({id, 0, 0, false});
+}
+
+TrophyEntry* TrophyManager::find(int id) {
+    for (auto& e : m_entries) {
+        if (e.id == id) return &e;
+    }
+    return nullptr;
+}
+
+void TrophyManager::onOpenTrophy(int id) {
+    TrophyEntry* e = find(id);
+    if (!e || e->open) return;
+    e->open = true;
+    m_newOpenTrophy = id;
+    KivoLocalManager::getInstance()->onWriteLocal();
+}
+
+void TrophyManager::changeTrophyPosition(int id, int x, int y) {
+    TrophyEntry* e = find(id);
+    if (!e) return;
+    e->x = x;
+    e->y = y;
+    KivoLocalManager::getInstance()->onWriteLocal();
+}
+
+TrophyEntry TrophyManager::getTrophy(int id) const {
+    for (const auto& e : m_entries) {
+        if (e.id == id) return e;
+    }
+    return {id, 0, 0, false};
+}
+
+bool TrophyManager::getIsNewOpenTrophy() {
+    if (m_newOpenTrophy < 1) return false;
+    // The opening view arrives with the trophy screens.
+    return true;
+}

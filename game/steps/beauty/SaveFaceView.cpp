@@ -1,0 +1,3 @@
+#include "game/steps/beauty/SaveFaceView.h"
+
+void SaveFaceView::onSaveFace() {}

@@ -1,0 +1,93 @@
+#include "game/ui/KivoBaseView.h"
+
+#include "engine/action/ActionInterval.h"
+#include "engine/app/App.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/KivoScreenManager.h"
+#include "game/fx/KivoSoundManager.h"
+
+bool KivoBaseView::init() {
+    onRun();
+    return true;
+}
+
+std::shared_ptr<engine::TouchListener> KivoBaseView::makeTouchListener() {
+    auto listener = engine::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+    return listener;
+}
+
+void KivoBaseView::onEnter() {
+    engine::App* app = engine::App::current();
+    // The dispatcher drops a scene-graph listener together with its node.
+    app->touchDispatcher().addListenerWithSceneGraphPriority(makeTouchListener(), this);
+    schedule([this](float dt) { updateEffect(dt); }, kEffectTickKey, 0.05f);
+    engine::Node::onEnter();
+}
+
+void KivoBaseView::onExit() {
+    unschedule(kEffectTickKey);
+    engine::Node::onExit();
+}
+
+void KivoBaseView::updateEffect(float) { ++m_effectTick; }
+
+bool KivoBaseView::onTouchBegan(engine::Touch*, engine::Event*) { return false; }
+void KivoBaseView::onTouchMoved(engine::Touch*, engine::Event*) {}
+void KivoBaseView::onTouchEnded(engine::Touch*, engine::Event*) {}
+void KivoBaseView::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
+
+namespace {
+bool isTouchable(const engine::Node* node) {
+    return node && node->isVisible() && node->getOpacity() != 0 && KivoScreenManager::getScreenNodeVisible(node);
+}
+
+engine::Vec2 toParentSpace(const engine::Node* node, const engine::Vec2& point) {
+    return node->getParent() ? node->getParent()->convertToNodeSpace(point) : point;
+}
+}  // namespace
+
+bool KivoBaseView::getIsClickNode(engine::Node* node, const engine::Vec2& point) const {
+    if (!isTouchable(node)) return false;
+    return node->getBoundingBox().containsPoint(toParentSpace(node, point));
+}
+
+bool KivoBaseView::getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size) const {
+    if (!isTouchable(node)) return false;
+    engine::Vec2 p = toParentSpace(node, point);
+    engine::Rect square(p.x - size / 2, p.y - size / 2, size, size);
+    return node->getBoundingBox().intersectsRect(square);
+}
+
+void KivoBaseView::onPlayEffect(const std::string& name) {
+    if (m_effectTick <= 9) return;
+    KivoSoundManager::getInstance()->onPlayEffect(name);
+    m_effectTick = 0;
+}
+
+void KivoBaseView::addGrayLayer() {
+    auto gray = engine::Sprite::create("common/hui.png");
+    if (!gray) return;
+    engine::Size window = engine::App::current()->getWindowSize();
+    engine::Size size = gray->getContentSize();
+    gray->setPosition(window.width / 2, window.height / 2);
+    if (size.width > 0 && size.height > 0) gray->setScale(window.width / size.width, window.height / size.height);
+    addChild(gray);
+}
+
+void KivoBaseView::changeGRAYNodeToWhite(engine::Node* node) {
+    if (!node) return;
+    auto whiten = [](engine::Node* n) {
+        n->setColor(engine::Color3B::GRAY);
+        n->runAction(engine::TintTo::create(0.5f, 255, 255, 255));
+    };
+    whiten(node);
+    for (const auto& child : node->getChildren()) whiten(child.get());
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Vec2.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+class Event;
+class Touch;
+class TouchListener;
+}  // namespace engine
+
+// Gives a view class its create(): make the node, run init() (and so onRun()), or null on failure.
+#define KIVO_CREATE_FUNC(Type) \
+    static std::shared_ptr<Type> create() { return engine::makeNode<Type>(); }
+
+// The root of every screen, panel, dialog and tool tray: its own touch listener at scene-graph
+// priority, a 0.05 s tick that throttles repeated sounds, the click / UI / UI background nodes and the
+// hit tests every touch handler uses.
+class KivoBaseView : public engine::Node {
+public:
+    KIVO_CREATE_FUNC(KivoBaseView)
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    virtual void updateEffect(float dt);
+    // Builds the view's content; runs once, from init().
+    virtual void onRun() {}
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // A cancelled touch is handled as an ended one.
+    virtual void onTouchCancelled(engine::Touch* touch, engine::Event* event);
+
+    virtual engine::Node* getClickNode() const { return m_clickNode; }
+    virtual void setClickNode(engine::Node* node) { m_clickNode = node; }
+    virtual engine::Node* getUINode() const { return m_uiNode; }
+    virtual void setUINode(engine::Node* node) { m_uiNode = node; }
+    virtual engine::Node* getUIBgNode() const { return m_uiBgNode; }
+    virtual void setUIBgNode(engine::Node* node) { m_uiBgNode = node; }
+
+    // Visible, not fully transparent, every ancestor visible, and the point (screen space) inside
+    // the node's bounding box.
+    bool getIsClickNode(engine::Node* node, const engine::Vec2& point) const;
+    // The same preconditions; a square of side `size` centred on the point meets the bounding box.
+    bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size) const;
+
+    // Plays the effect at most once per 0.5 s of this view's tick.
+    void onPlayEffect(const std::string& name);
+    // A grey full-window backdrop for modal panels.
+    void addGrayLayer();
+    // Marks a greyed tool (and its direct children) as usable: grey tinted to white in 0.5 s.
+    void changeGRAYNodeToWhite(engine::Node* node);
+
+    int getEffectTick() const { return m_effectTick; }
+
+protected:
+    static constexpr const char* kEffectTickKey = "KivoBaseView::updateEffect";
+    std::shared_ptr<engine::TouchListener> makeTouchListener();
+
+private:
+    int m_effectTick = 0;
+    engine::Node* m_clickNode = nullptr;
+    engine::Node* m_uiNode = nullptr;
+    engine::Node* m_uiBgNode = nullptr;
+};

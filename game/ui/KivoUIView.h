@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "game/ui/KivoBaseView.h"
+
+// A dialog-like view: its listener sits at fixed priority -3, before every scene-graph view. It has no
+// effect tick, so onPlayEffect never plays for it.
+class KivoUIView : public KivoBaseView {
+public:
+    KIVO_CREATE_FUNC(KivoUIView)
+
+    void onEnter() override;
+    void onExit() override;
+
+    static constexpr int kTouchPriority = -3;
+
+private:
+    std::shared_ptr<engine::TouchListener> m_listener;
+};

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/App.h"
+#include "engine/resource/Image.h"
+#include "engine/resource/TextureCache.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/KivoMainLayer.h"
+#include "game/app/KivoScreenManager.h"
+#include "game/fx/KivoEffectLayer.h"
+#include "game/fx/KivoEffectManager.h"
+#include "tests/game/GameFixture.h"
+
+namespace kivo::test {
+namespace {
+
+class EffectLayerTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        launch();
+        advance(1.2);
+        target = engine::Node::create();
+        target->setContentSize({100, 50});
+        target->setAnchorPoint({0.5f, 0.5f});
+        target->setPosition(300, 400);
+        KivoMainLayer::getInstance()->addChild(target);
+    }
+    size_t childrenNamed(const std::string& name) const {
+        size_t n = 0;
+        for (const auto& c : KivoEffectLayer::getInstance()->getChildren()) n += c->getName() == name;
+        return n;
+    }
+    size_t stars() const {
+        size_t n = 0;
+        for (const auto& c : KivoEffectLayer::getInstance()->getChildren()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(c.get());
+            n += sprite && sprite->getFileName() == "xingxing.png";
+        }
+        return n;
+    }
+    std::shared_ptr<engine::Node> target;
+};
+
+TEST_F(EffectLayerTest, PointersOfOneKindExistOnceExceptCircleHeads) {
+    KivoEffectLayer* effects = KivoEffectLayer::getInstance();
+    effects->addClickHead(target.get(), HEAD_CENTER);
+    effects->addClickHead(target.get(), HEAD_CENTER);
+    EXPECT_EQ(childrenNamed(KivoEffectLayer::kClickHead), 1u);
+    effects->addMoveHead(target.get());
+    effects->addMoveHead(target.get());
+    EXPECT_EQ(childrenNamed(KivoEffectLayer::kMoveHead), 1u);
+    effects->addCricleHead(target.get());
+    effects->addCricleHead(target.get());
+    EXPECT_EQ(childrenNamed(KivoEffectLayer::kCircleHead), 2u);
+    effects->removeCricleHead();
+    EXPECT_EQ(childrenNamed(KivoEffectLayer::kCircleHead), 1u);
+    effects->removeClickHead();
+    effects->removeMoveHead();
+    EXPECT_EQ(childrenNamed(KivoEffectLayer::kClickHead) + childrenNamed(KivoEffectLayer::kMoveHead), 0u);
+}
+
+TEST_F(EffectLayerTest, ClickHeadStandsAtTheTargetsCentreAndAnimates) {
+    KivoEffectLayer* effects = KivoEffectLayer::getInstance();
+    target->setAnchorPoint({0, 0});
+    effects->addClickHead(target.get(), HEAD_CENTER);
+    auto* head = dynamic_cast<engine::Sprite*>(effects->getChildByName(KivoEffectLayer::kClickHead));
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->getPosition(), (engine::Vec2{350, 425}));
+    EXPECT_EQ(head->getAnchorPoint(), (engine::Vec2{0.25f, 0.7f}));
+    EXPECT_EQ(head->getLocalZOrder(), 101);
+    frames(18);
+    EXPECT_EQ(head->getFileName(), "tishi2_gongju.png");
+    frames(18);
+    EXPECT_EQ(head->getFileName(), "tishi1_gongju.png");
+}
+
+TEST_F(EffectLayerTest, InstructHeadOnTopBobsDownFromThirtyAboveToRest) {
+    KivoEffectLayer* effects = KivoEffectLayer::getInstance();
+    effects->addInstructHead(target.get(), HEAD_TOP, HEAD_MOVE_UP, false);
+    engine::Node* arrow = effects->getChildByName(KivoEffectLayer::kInstructHead);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->getAnchorPoint(), (engine::Vec2{0.5f, 0.0f}));
+    float small = KivoScreenManager::getInstance()->getScreenSmallScale();
+    EXPECT_FLOAT_EQ(arrow->getScaleX(), small * 0.5f);
+    frames(1);
+    EXPECT_NEAR(arrow->getPositionY(), 455.0f - 0.5f, 0.01);
+    EXPECT_FLOAT_EQ(arrow->getPositionX(), 300.0f);
+    frames(59);
+    EXPECT_NEAR(arrow->getPositionY(), 425.0f, 0.01);
+    frames(1);
+    EXPECT_GT(arrow->getPositionY(), 450.0f) << "the bob repeats";
+}
+
+TEST_F(EffectLayerTest, InstructHeadRotationsPerPosition) {
+    struct Case {
+        int position;
+        engine::Vec2 rest;
+        float rotation;
+    };
+    const Case cases[] = {
+        {HEAD_TOP_LEFT, {250, 425}, -40},  {HEAD_BOTTOM_LEFT, {250, 375}, -140}, {HEAD_TOP_RIGHT, {350, 425}, 40},
+        {HEAD_BOTTOM_RIGHT, {350, 375}, 140}, {HEAD_CENTER, {300, 400}, 0},      {HEAD_BOTTOM, {300, 375}, 180},
+        {1, {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        KivoEffectLayer::getInstance()->addInstructHead(target.get(), c.position, 2, false);
+        engine::Node* arrow = KivoEffectLayer::getInstance()->getChildByName(KivoEffectLayer::kInstructHead);
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->getPosition(), c.rest);
+        EXPECT_FLOAT_EQ(arrow->getRotation(), c.rotation);
+    }
+}
+
+TEST_F(EffectLayerTest, ScreenStarsAppearFiftyPerSecond) {
+    KivoEffectLayer* effects = KivoEffectLayer::getInstance();
+    effects->setIsScreenStar(true);
+    frames(5);
+    EXPECT_EQ(stars(), 0u);
+    frames(1);
+    EXPECT_EQ(stars(), 5u);
+    frames(54);
+    EXPECT_EQ(stars(), 50u);
+    effects->setIsScreenStar(false);
+    advance(1.2);
+    EXPECT_EQ(stars(), 0u) << "stars remove themselves after 1.1 s";
+}
+
+TEST_F(EffectLayerTest, PlayBigToSmallPulsesAndCallsBackAfterPointFourSeconds) {
+    target->setScale(2.0f);
+    int done = 0;
+    KivoEffectManager::getInstance()->playBigToSmall(target.get(), [&] { ++done; });
+    frames(12);
+    EXPECT_NEAR(target->getScale(), 2.4f, 1e-4);
+    frames(11);
+    EXPECT_EQ(done, 0);
+    frames(1);
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(target->getScale(), 2.0f);
+}
+
+}  // namespace
+}  // namespace kivo::test
