@@ -19,7 +19,8 @@ public:
     // Advances by dt seconds.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
-    // Called once when the action ends or is stopped.
+    // Called once when the action ends or is stopped. It may run from the target's destructor (a node
+    // dropped with its actions still registered), so it must not use the target through m_target.
     virtual void stop() { m_target = nullptr; }
 
     Node* getTarget() const { return m_target; }

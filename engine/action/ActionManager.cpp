@@ -60,6 +60,11 @@ size_t ActionManager::getNumberOfRunningActions(const Node* target) const {
     }));
 }
 
+void ActionManager::clear() {
+    auto entries = std::move(m_entries);
+    m_entries.clear();
+}
+
 void ActionManager::update(float dt) {
     // A snapshot: steps may run callbacks that add or stop actions or destroy nodes.
     auto entries = m_entries;

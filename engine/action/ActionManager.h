@@ -22,6 +22,10 @@ public:
 
     void update(float dt);
 
+    // Drops every action without stopping it (their targets may be gone). Destroying an action may
+    // destroy a node it kept alive, whose destructor calls back in here.
+    void clear();
+
 private:
     struct Entry {
         std::shared_ptr<Action> action;

@@ -55,6 +55,10 @@ App::~App() {
     m_registry->clear();
     m_scene.reset();
     m_sceneRoot = nullptr;
+    // Callbacks may own nodes; destroy them while every service such a node unregisters from is here.
+    m_touches->clear();
+    m_actions->clear();
+    m_scheduler->clear();
     m_settings->commit();
     m_bridge.reset();
     m_audio.reset();
@@ -74,11 +78,12 @@ void App::setWindowSize(Size size) {
 
 void App::runWithScene(const std::shared_ptr<Scene>& scene) {
     if (m_scene == scene) return;
+    // Cancelled first, so that the views holding the touches hear it before they go.
+    m_touches->cancelAllTouches();
     if (m_scene) {
         if (m_scene->isRunning()) m_scene->onExit();
         m_scene->cleanup();
     }
-    m_touches->cancelAllTouches();
     m_scene = scene;
     m_sceneRoot = scene.get();
     if (m_scene) m_scene->onEnter();
@@ -92,6 +97,7 @@ void App::frame(float dt) {
     m_elapsed += dt;
     m_bridge->deliverPending();
     if (m_frameHook) m_frameHook(dt);
+    m_scheduler->beginFrame();
     m_actions->update(dt);
     m_scheduler->update(dt);
     render();

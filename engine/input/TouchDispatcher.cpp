@@ -37,7 +37,7 @@ void TouchDispatcher::removeListener(const TouchListener* listener) {
     for (auto& r : m_touchListeners) {
         if (r->listener.get() == listener) r->removed = true;
     }
-    std::erase_if(m_touchListeners, [](const auto& r) { return r->removed; });
+    dropRemoved();
 }
 
 void TouchDispatcher::removeListenersForNode(const Node* node) {
@@ -45,11 +45,35 @@ void TouchDispatcher::removeListenersForNode(const Node* node) {
     for (auto& r : m_touchListeners) {
         if (r->node == node) r->removed = true;
     }
-    std::erase_if(m_touchListeners, [](const auto& r) { return r->removed; });
     for (auto& k : m_keyListeners) {
         if (k->node == node) k->removed = true;
     }
-    std::erase_if(m_keyListeners, [](const auto& k) { return k->removed; });
+    dropRemoved();
+}
+
+void TouchDispatcher::dropRemoved() {
+    // Releasing a registration can destroy its listener and a node that the listener's callbacks
+    // kept alive; that node's destructor calls back in here. So the lists are made whole first and
+    // the dropped registrations released afterwards.
+    std::vector<std::shared_ptr<Registration>> dropped;
+    std::vector<std::shared_ptr<KeyRegistration>> droppedKeys;
+    std::erase_if(m_touchListeners, [&](const auto& r) {
+        if (r->removed) dropped.push_back(r);
+        return r->removed;
+    });
+    std::erase_if(m_keyListeners, [&](const auto& k) {
+        if (k->removed) droppedKeys.push_back(k);
+        return k->removed;
+    });
+}
+
+void TouchDispatcher::clear() {
+    auto touches = std::move(m_touchListeners);
+    auto keys = std::move(m_keyListeners);
+    auto active = std::move(m_active);
+    m_touchListeners.clear();
+    m_keyListeners.clear();
+    m_active.clear();
 }
 
 void TouchDispatcher::addKeyboardListener(const std::shared_ptr<KeyboardListener>& listener, Node* node) {
@@ -65,7 +89,7 @@ void TouchDispatcher::removeKeyboardListener(const KeyboardListener* listener) {
     for (auto& k : m_keyListeners) {
         if (k->listener.get() == listener) k->removed = true;
     }
-    std::erase_if(m_keyListeners, [](const auto& k) { return k->removed; });
+    dropRemoved();
 }
 
 std::vector<std::shared_ptr<TouchDispatcher::Registration>> TouchDispatcher::orderedForBegin() const {

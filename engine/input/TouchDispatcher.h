@@ -43,6 +43,9 @@ public:
     void keyPressed(int keyCode);
     void keyReleased(int keyCode);
 
+    // Drops every listener and touch without calling them (for the end of a run).
+    void clear();
+
     bool hasActiveTouch(int id) const { return m_active.count(id) != 0; }
     size_t listenerCount() const { return m_touchListeners.size(); }
 
@@ -68,6 +71,7 @@ private:
     enum class Phase { Moved, Ended, Cancelled };
 
     std::vector<std::shared_ptr<Registration>> orderedForBegin() const;
+    void dropRemoved();
     void deliver(int id, Vec2 location, Phase phase);
     static bool nodeListening(const Node* node);
 

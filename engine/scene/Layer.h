@@ -11,6 +11,7 @@ class Layer : public Node {
 public:
     static std::shared_ptr<Layer> create();
     bool init() override;
+    const char* getTypeName() const override { return "Layer"; }
 };
 
 }  // namespace engine

@@ -177,18 +177,26 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (m_parent) m_parent->removeChild(this, cleanup);
 }
 
+// Among children of the same name or tag the earliest arrival wins: the answer must not change
+// when the children are sorted for drawing.
 Node* Node::getChildByName(std::string_view name) const {
+    Node* found = nullptr;
     for (const auto& child : m_children) {
-        if (child->m_name == name) return child.get();
+        if (child->m_name == name && (!found || child->m_orderOfArrival < found->m_orderOfArrival)) {
+            found = child.get();
+        }
     }
-    return nullptr;
+    return found;
 }
 
 Node* Node::getChildByTag(int tag) const {
+    Node* found = nullptr;
     for (const auto& child : m_children) {
-        if (child->m_tag == tag) return child.get();
+        if (child->m_tag == tag && (!found || child->m_orderOfArrival < found->m_orderOfArrival)) {
+            found = child.get();
+        }
     }
-    return nullptr;
+    return found;
 }
 
 void Node::sortChildrenIfNeeded() const {

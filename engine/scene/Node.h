@@ -36,6 +36,11 @@ public:
     // Called once by create(); a false result makes create() return null.
     virtual bool init();
 
+    // A readable class name for dumps and messages ("Node", "Sprite", ...); each node class names itself.
+    virtual const char* getTypeName() const { return "Node"; }
+    // The picture file this node draws, or empty for nodes that draw no picture.
+    virtual std::string getPictureName() const { return {}; }
+
     // Identity.
     const std::string& getName() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
@@ -119,6 +124,7 @@ public:
     // In arrival order until the next draw; sorted by z-order after it.
     const std::vector<std::shared_ptr<Node>>& getChildren() const { return m_children; }
     size_t getChildrenCount() const { return m_children.size(); }
+    // The first child added with that name or tag (also after the children were sorted for drawing).
     Node* getChildByName(std::string_view name) const;
     Node* getChildByTag(int tag) const;
     template <class T>
@@ -165,8 +171,8 @@ public:
     bool isEffectivelyPaused() const { return m_paused || !m_running; }
 
     // Drawing.
-    void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
-               const Color3B& parentColor);
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                       const Color3B& parentColor);
     // Appends this subtree's nodes in drawing order (parents before children, z-order respected).
     void collectInDrawOrder(std::vector<Node*>& out);
     uint8_t getDisplayedOpacity() const { return m_displayedOpacity; }

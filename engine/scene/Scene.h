@@ -11,6 +11,7 @@ class Scene : public Node {
 public:
     static std::shared_ptr<Scene> create();
     bool init() override;
+    const char* getTypeName() const override { return "Scene"; }
 };
 
 }  // namespace engine

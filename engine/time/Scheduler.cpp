@@ -58,6 +58,7 @@ void Scheduler::scheduleUpdate(Node* target) {
     auto u = std::make_shared<UpdateEntry>();
     u->target = target;
     u->alive = target->weak_from_this();
+    u->id = m_nextId++;
     m_updates.push_back(std::move(u));
 }
 
@@ -67,11 +68,18 @@ void Scheduler::unscheduleUpdate(const Node* target) {
     }
 }
 
+void Scheduler::clear() {
+    auto entries = std::move(m_entries);
+    auto updates = std::move(m_updates);
+    m_entries.clear();
+    m_updates.clear();
+}
+
 void Scheduler::update(float dt) {
     // Iterate over snapshots: callbacks may add and remove schedules, or destroy their own node.
     auto updates = m_updates;
     for (auto& u : updates) {
-        if (u->removed) continue;
+        if (u->removed || u->id >= m_frameStart) continue;
         std::shared_ptr<Node> keep = u->alive.lock();
         if (!keep) {
             u->removed = true;
@@ -82,7 +90,7 @@ void Scheduler::update(float dt) {
 
     auto entries = m_entries;
     for (auto& e : entries) {
-        if (e->removed) continue;
+        if (e->removed || e->id >= m_frameStart) continue;
         std::shared_ptr<Node> keep;
         if (e->hasTarget) {
             keep = e->alive.lock();
@@ -119,10 +127,12 @@ void Scheduler::update(float dt) {
             Callback callback = e->callback;
             callback(static_cast<float>(e->interval));
             if (e->repeat != kRepeatForever && e->timesFired > e->repeat) e->removed = true;
+            if (keep && keep->isEffectivelyPaused()) break;  // the callback paused or removed its node
         }
         if (fires == kMaxFiresPerFrame) e->elapsed = std::min(e->elapsed, e->interval);
     }
 
+    m_frameStart = UINT64_MAX;
     std::erase_if(m_entries, [](const auto& e) { return e->removed; });
     std::erase_if(m_updates, [](const auto& u) { return u->removed; });
 }

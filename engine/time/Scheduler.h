@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,16 @@ public:
     // Advances every schedule by dt seconds.
     void update(float dt);
 
+    // Marks the moment a frame's time has passed (the App calls it before the frame's actions run).
+    // Schedules made from then until update() -- by an action callback, say -- were made at the end
+    // of the frame, so they start counting in the next update: a 0.05 s timer made during frame N
+    // fires at frame N + 3 whichever part of the frame made it.
+    void beginFrame() { m_frameStart = m_nextId; }
+
+    // Drops every schedule without calling it. Destroying a callback may destroy a node it kept
+    // alive, whose destructor calls back in here: this scheduler must still exist meanwhile.
+    void clear();
+
     // Time within which a schedule counts as due; absorbs the float error of summed 1/60 s frames.
     static constexpr double kEpsilon = 1e-5;
 
@@ -55,12 +66,15 @@ private:
         Node* target = nullptr;
         std::weak_ptr<Node> alive;
         bool removed = false;
+        uint64_t id = 0;
     };
     static bool targetIsPaused(const Node* target);
 
     std::vector<std::shared_ptr<Entry>> m_entries;
     std::vector<std::shared_ptr<UpdateEntry>> m_updates;
     uint64_t m_nextId = 1;
+    // Entries with this id or a later one wait for the next update (see beginFrame).
+    uint64_t m_frameStart = UINT64_MAX;
 };
 
 }  // namespace engine

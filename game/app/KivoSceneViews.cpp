@@ -1,11 +1,13 @@
 #include "game/app/KivoSceneViews.h"
 
+#include "game/app/HomeView.h"
 #include "game/app/KivoScreenManager.h"
 #include "game/app/LogoView.h"
 
 std::shared_ptr<engine::Node> createSceneView(int scene) {
     switch (scene) {
         case SCENE_LOGO: return LogoView::create();
+        case SCENE_HOME: return HomeView::create();
         default: return nullptr;
     }
 }

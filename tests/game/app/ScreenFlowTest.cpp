@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/App.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/KivoBgLayer.h"
 #include "game/app/KivoMainLayer.h"

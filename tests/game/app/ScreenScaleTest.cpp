@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "game/app/KivoReaderManager.h"
 #include "game/app/KivoScreenManager.h"
 #include "tests/support/TestApp.h"
@@ -75,9 +76,8 @@ TEST(ScreenScaleTest, AlignAndScaleRules) {
 TEST(ScreenScaleTest, ANonLoopingActionNodeRemovesItselfWhenItsTimelineEnds) {
     TestApp test;
     nlohmann::json layout = {
-        {"type", "node"},
-        {"name", "root"},
-        {"children", nlohmann::json::array({{{"type", "node"}, {"name", "piece"}}})},
+        {"root", {{"type", "node"}, {"name", "root"},
+                  {"children", nlohmann::json::array({{{"type", "node"}, {"name", "piece"}}})}}},
         {"timeline",
          {{"frames", 90},
           {"tracks", nlohmann::json::array({{{"path", "piece"},
@@ -95,7 +95,7 @@ TEST(ScreenScaleTest, ANonLoopingActionNodeRemovesItselfWhenItsTimelineEnds) {
     ASSERT_NE(node, nullptr);
     test.scene()->addChild(node);
     test.frames(89);
-    EXPECT_EQ(node->getParent(), test.scene());
+    EXPECT_EQ(node->getParent(), static_cast<engine::Node*>(test.scene()));
     test.frames(1);
     EXPECT_EQ(node->getParent(), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/app/App.h"
 #include "engine/audio/RecordingAudio.h"
+#include "engine/input/Touch.h"
 #include "engine/resource/Image.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/scene/Sprite.h"

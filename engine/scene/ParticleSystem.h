@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Vec2.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Texture;
+
+// An emitter of small textured squares that fly, fall, grow, turn and fade, described by an XML
+// property list (see Config for the keys). Emission happens at the node's origin. A finite system
+// (duration >= 0) stops emitting after its duration and, with auto-remove (the default for finite
+// systems), leaves its parent once its last particle has died. Randomness comes from
+// engine::random(), so a seeded run repeats exactly.
+class ParticleSystem : public Node {
+public:
+    // Free: a particle is emitted at the system's world position and then moves on its own, leaving
+    // a trail when the system moves. Relative: particles stay in the system's space and move with it.
+    enum class PositionType { Free, Relative };
+
+    struct ColorF {
+        float r = 1.0f;
+        float g = 1.0f;
+        float b = 1.0f;
+        float a = 1.0f;
+    };
+
+    // The emitter's description. Each field is read from the plist key of the same name; colours
+    // from <name>Red/Green/Blue/Alpha (0..1), vectors from <name>X/Y. Angles in degrees (90 = up),
+    // rotations in degrees clockwise, times in seconds, sizes and speeds in node units.
+    struct Config {
+        float duration = -1.0f;  // -1: forever
+        int maxParticles = 0;    // required
+        float emissionRate = 0.0f;  // per second; maxParticles / life when missing
+        float life = 0.0f;          // required
+        float lifeVariance = 0.0f;
+        float speed = 0.0f;
+        float speedVariance = 0.0f;
+        float angle = 90.0f;
+        float angleVariance = 0.0f;
+        Vec2 gravity;
+        float startSize = 32.0f;
+        float startSizeVariance = 0.0f;
+        float endSize = -1.0f;  // -1: the start size
+        float endSizeVariance = 0.0f;
+        ColorF startColor;
+        ColorF startColorVariance{0.0f, 0.0f, 0.0f, 0.0f};
+        ColorF endColor;  // each channel defaults to the start colour's
+        ColorF endColorVariance{0.0f, 0.0f, 0.0f, 0.0f};
+        Vec2 sourcePositionVariance;
+        float rotationStart = 0.0f;
+        float rotationStartVariance = 0.0f;
+        float rotationEnd = 0.0f;
+        float rotationEndVariance = 0.0f;
+        std::string textureFileName;  // required; "" draws plain squares
+        bool blendAdditive = false;
+    };
+
+    static constexpr int kMaxParticlesLimit = 10000;
+
+    // Null, with one line on stderr, when the file is missing, is not a well-formed property list,
+    // lacks a required key, or holds a value of the wrong type or a negative count or time.
+    static std::shared_ptr<ParticleSystem> create(const std::string& plistFile);
+    // The same from the bytes of a property list; the texture is looked for in `baseDir` first.
+    static std::shared_ptr<ParticleSystem> createFromMemory(std::string_view bytes,
+                                                            const std::string& baseDir = "");
+    static std::shared_ptr<ParticleSystem> createFromMemory(const std::vector<uint8_t>& bytes,
+                                                            const std::string& baseDir = "");
+    static std::shared_ptr<ParticleSystem> createWithConfig(const Config& config,
+                                                            const std::string& baseDir = "");
+    // The description in `bytes`, or nothing with the reason in `error`.
+    static std::optional<Config> parseConfig(std::string_view bytes, std::string* error);
+
+    ParticleSystem();
+    ~ParticleSystem() override;
+    const char* getTypeName() const override { return "ParticleSystem"; }
+    std::string getPictureName() const override { return m_config.textureFileName; }
+
+    const Config& getConfig() const { return m_config; }
+    const std::string& getFileName() const { return m_fileName; }
+
+    // Stops emitting; living particles play out.
+    void stopSystem();
+    // Starts over: no particles, emitting from the beginning of the duration.
+    void resetSystem();
+    bool isActive() const { return m_active; }
+    size_t getParticleCount() const { return m_particles.size(); }
+    int getTotalParticles() const { return m_config.maxParticles; }
+
+    void setAutoRemoveOnFinish(bool autoRemove) { m_autoRemove = autoRemove; }
+    bool isAutoRemoveOnFinish() const { return m_autoRemove; }
+    void setPositionType(PositionType type) { m_positionType = type; }
+    PositionType getPositionType() const { return m_positionType; }
+    BlendMode getBlendMode() const {
+        return m_config.blendAdditive ? BlendMode::Additive : BlendMode::Normal;
+    }
+    const std::shared_ptr<Texture>& getTexture() const { return m_texture; }
+
+    void onEnter() override;
+    void update(float dt) override;
+
+protected:
+    bool initWithConfig(const Config& config, const std::string& baseDir);
+    void draw(Renderer& renderer, const AffineTransform& toWorld) override;
+
+private:
+    struct Particle {
+        Vec2 position;  // node space; relative to `origin` in free mode
+        Vec2 velocity;
+        Vec2 origin;    // world point of emission (free mode)
+        ColorF color;
+        ColorF deltaColor;
+        float size = 0.0f;
+        float deltaSize = 0.0f;
+        float rotation = 0.0f;
+        float deltaRotation = 0.0f;
+        float timeToLive = 0.0f;
+    };
+    void emit(Vec2 worldOrigin);
+
+    Config m_config;
+    std::string m_fileName;
+    std::shared_ptr<Texture> m_texture;
+    std::vector<Particle> m_particles;
+    std::vector<Vertex> m_vertices;
+    bool m_active = true;
+    bool m_autoRemove = false;
+    float m_elapsed = 0.0f;
+    float m_emitCounter = 0.0f;
+    PositionType m_positionType = PositionType::Free;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#include "game/host/MoreGamesBtnView.h"
+
+#include "game/app/KivoReaderManager.h"
+#include "game/app/KivoScreenManager.h"
+
+void MoreGamesBtnView::onRun() {
+    auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("moregames/moregames_btn.csb", ALIGN_NONE,
+                                                                      SCALE_SMALL);
+    if (!layout) return;
+    setUINode(layout.get());
+    addChild(layout);
+    addAction();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "desktop/DemoScene.h"
+#include "desktop/DesktopSession.h"
+#include "desktop/HostOverlay.h"
+#include "desktop/InputRouter.h"
+#include "engine/app/InputDriver.h"
+#include "engine/scene/NodePath.h"
+#include "engine/scene/Scene.h"
+
+namespace kivo::test {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kivo-desktop-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data())) m_path = buffer.data();
+        EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder";
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// A headless desktop session running the engine demo at 540 x 810, with pictures in a temporary
+// folder and helper programs recorded instead of started.
+class DesktopFixture : public ::testing::Test {
+protected:
+    void SetUp() override { startSession(); }
+    void TearDown() override { session.reset(); }
+
+    void startSession(bool withPictures = true, bool programsExist = true) {
+        session.reset();
+        desktop::DesktopSession::Config config;
+        config.app.windowSize = {540, 810};
+        config.app.headless = true;
+        config.app.assetRoot = KIVO_TEST_ASSETS;
+        config.app.writableDir = dir / "data";
+        config.app.mute = true;
+        config.pictureFolder = withPictures ? dir / "pictures/kivo" : std::string();
+        config.shotDir = dir / "shots";
+        config.out = &out;
+        config.startProgram = [this, programsExist](const std::vector<std::string>& argv) {
+            started.push_back(argv);
+            return programsExist;
+        };
+        session = std::make_unique<desktop::DesktopSession>(config);
+        session->start(desktop::DemoScene::start);
+    }
+
+    engine::App& app() { return session->app(); }
+    desktop::HostSimulator& host() { return session->host(); }
+    engine::Scene& scene() { return *session->app().getRunningScene(); }
+    engine::Node* find(const std::string& path) { return engine::findNode(scene(), path); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) session->stepFrame();
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+
+    // Runs one script line and fails the test when it does not succeed.
+    void run(const std::string& line) {
+        const desktop::ScriptRunner::Result result = session->runner().runLine(line, 1);
+        EXPECT_TRUE(result.ok) << line << ": " << result.error;
+    }
+    desktop::ScriptRunner::Result attempt(const std::string& line) { return session->runner().runLine(line, 1); }
+
+    TempDir dir;
+    std::ostringstream out;
+    std::vector<std::vector<std::string>> started;
+    std::unique_ptr<desktop::DesktopSession> session;
+};
+
+}  // namespace kivo::test

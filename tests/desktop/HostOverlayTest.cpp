@@ -1,0 +1,178 @@
+#include "desktop/HostOverlay.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "desktop/Screenshot.h"
+#include "engine/bridge/HostBridge.h"
+#include "engine/resource/Image.h"
+#include "engine/scene/Label.h"
+#include "game/host/KivoHostNames.h"
+#include "tests/desktop/DesktopFixture.h"
+
+using desktop::HostSimulator;
+using desktop::InputEvent;
+using kivo::test::DesktopFixture;
+using Kind = HostSimulator::ScreenKind;
+
+namespace {
+
+class HostOverlayTest : public DesktopFixture {
+protected:
+    void call(const char* method) {
+        (void)app().bridge().callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature);
+    }
+    engine::Vec2 centre(const std::string& path) {
+        engine::Node* node = find(path);
+        EXPECT_NE(node, nullptr) << path;
+        return node ? engine::InputDriver::centreOf(*node) : engine::Vec2{};
+    }
+    void touch(InputEvent::Kind kind, engine::Vec2 at, int id = 0) {
+        session->input().apply(InputEvent::touch(kind, id, at));
+    }
+    int taps() { return find("demo/lamp")->getTag(); }
+};
+
+TEST_F(HostOverlayTest, HostLayerIsTheLastChildOfTheSceneAndNamesItsButtons) {
+    call("showExit");
+    const auto& children = scene().getSortedChildren();
+    ASSERT_FALSE(children.empty());
+    EXPECT_EQ(children.back()->getName(), "host");
+    for (const char* path : {"host/banner", "host/exit/yes", "host/exit/no", "host/exit/backdrop"}) {
+        EXPECT_NE(find(path), nullptr) << path;
+    }
+    run("tap host/exit/no");
+    EXPECT_EQ(find("host/exit"), nullptr);
+    EXPECT_FALSE(session->isQuitRequested());
+    call("showExit");
+    run("tap host/exit/yes");
+    EXPECT_TRUE(session->isQuitRequested());
+    EXPECT_FALSE(session->stepFrame()) << "a quit ends the run";
+}
+
+TEST_F(HostOverlayTest, HostScreenTakesEveryTouchThatBeginsWhileItIsUp) {
+    const engine::Vec2 button = centre("demo/button");
+    run("tap demo/button");
+    ASSERT_EQ(taps(), 1);
+
+    call("showCommon");
+    touch(InputEvent::Kind::Down, button);
+    touch(InputEvent::Kind::Up, button);
+    EXPECT_EQ(taps(), 1) << "the game got a touch through the host's panel";
+
+    // A finger that went down on the host's screen stays the host's after the screen goes.
+    touch(InputEvent::Kind::Down, button);
+    host().closeTop();
+    touch(InputEvent::Kind::Up, button);
+    EXPECT_EQ(taps(), 1);
+
+    // A finger that went down on the game stays the game's when a host screen comes up.
+    touch(InputEvent::Kind::Down, button);
+    call("showCommon");
+    touch(InputEvent::Kind::Up, button);
+    EXPECT_EQ(taps(), 2);
+}
+
+TEST_F(HostOverlayTest, BackKeyClosesTheTopHostScreenBeforeTheGameSeesIt) {
+    struct Step {
+        const char* what;
+        bool panel;
+        bool exit;
+    };
+    // The demo asks for the host's panel on its first back key and for the exit dialog after.
+    const std::vector<Step> steps = {
+        {"first back: the game asks for the panel", true, false},
+        {"second back: the host closes its panel", false, false},
+        {"third back: the game asks for the exit dialog", false, true},
+        {"fourth back: the host answers no", false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        run("back");
+        EXPECT_EQ(find("host/panel") != nullptr, s.panel);
+        EXPECT_EQ(find("host/exit") != nullptr, s.exit);
+    }
+    EXPECT_FALSE(session->isQuitRequested());
+}
+
+TEST_F(HostOverlayTest, GrownUpGateIgnoresTapsAndOpensOnAHeldPress) {
+    run("tap demo/more");
+    ASSERT_NE(find("host/gate/hold"), nullptr);
+    const engine::Vec2 hold = centre("host/gate/hold");
+
+    // A child tapping away: many short presses, together far longer than the hold time.
+    for (int i = 0; i < 60; ++i) {
+        touch(InputEvent::Kind::Down, hold);
+        frames(10);
+        touch(InputEvent::Kind::Up, hold);
+        frames(2);
+    }
+    EXPECT_NE(find("host/gate"), nullptr);
+    EXPECT_EQ(find("host/moregames"), nullptr);
+
+    // Sliding off the button lets go of it.
+    touch(InputEvent::Kind::Down, hold);
+    seconds(2);
+    touch(InputEvent::Kind::Move, {1, 1});
+    touch(InputEvent::Kind::Move, hold);
+    seconds(2);
+    touch(InputEvent::Kind::Up, hold);
+    EXPECT_EQ(find("host/moregames"), nullptr);
+
+    touch(InputEvent::Kind::Down, hold);
+    seconds(2.9);
+    EXPECT_EQ(find("host/moregames"), nullptr);
+    EXPECT_GT(find("host/gate/progress")->getScaleX(), 0.9f);
+    seconds(0.1);
+    touch(InputEvent::Kind::Up, hold);
+    EXPECT_EQ(find("host/gate"), nullptr);
+    EXPECT_NE(find("host/moregames/game[1]"), nullptr);
+    run("tap host/moregames/close");
+    EXPECT_FALSE(host().isModal());
+}
+
+TEST_F(HostOverlayTest, BannerIsAStripAlongTheBottomWhileShown) {
+    engine::Node* banner = find("host/banner");
+    ASSERT_NE(banner, nullptr) << "the demo shows the banner at start";
+    run("expect host/banner box [0, 0, 540, 56]");
+    call("hideAdmobJNI");
+    EXPECT_EQ(find("host/banner"), nullptr);
+    call("showAdmobJNI");
+    EXPECT_NE(find("host/banner"), nullptr);
+}
+
+TEST_F(HostOverlayTest, HostScreensAreDrawnAboveTheGame) {
+    const engine::Image before = desktop::Screenshot::capture(app());
+    call("showExit");
+    const engine::Image after = desktop::Screenshot::capture(app());
+    ASSERT_FALSE(before.empty());
+    // A corner of the sky, outside the dialog: the backdrop dims it.
+    const engine::Color4B sky = before.pixelAt(10, 10);
+    const engine::Color4B dimmed = after.pixelAt(10, 10);
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, (sky.r + sky.g + sky.b) / 2);
+}
+
+TEST_F(HostOverlayTest, CountdownShowsTheWholeSecondsLeft) {
+    host().command("video-ready");
+    run("tap demo/video");
+    ASSERT_NE(find("host/video/countdown"), nullptr);
+    auto text = [&] { return static_cast<engine::Label*>(find("host/video/countdown"))->getString(); };
+    EXPECT_EQ(text(), "Reward in 5 s");
+    seconds(1.5);
+    EXPECT_EQ(text(), "Reward in 4 s");
+    run("tap host/video/close");
+    frames(1);
+    EXPECT_EQ(find("demo/video")->getTag(), 1) << "the demo counted the closed video";
+}
+
+TEST_F(HostOverlayTest, LayerFollowsTheGameToANewScene) {
+    std::shared_ptr<engine::Scene> other = engine::Scene::create();
+    app().runWithScene(other);
+    frames(1);
+    ASSERT_FALSE(other->getChildren().empty());
+    EXPECT_EQ(other->getChildren().back()->getName(), "host");
+}
+
+}  // namespace

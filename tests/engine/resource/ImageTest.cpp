@@ -1,0 +1,141 @@
+#include "engine/resource/Image.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/render/RenderTestSupport.h"
+#include "tests/engine/resource/TestPictures.h"
+
+namespace engine {
+namespace {
+
+using namespace render_test;
+using test_pictures::kTinyPng;
+using test_pictures::kTwoColourJpeg;
+
+int lineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(ImageTest, DecodesPngRowsFromTheTopInRgbaOrderWithStraightAlpha) {
+    std::optional<Image> image = Image::fromMemory(kTinyPng, sizeof kTinyPng);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width(), 2);
+    ASSERT_EQ(image->height(), 2);
+    EXPECT_EQ(image->dataSize(), 16u);
+    const uint8_t expected[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0};
+    EXPECT_TRUE(std::equal(expected, expected + 16, image->data()));
+    EXPECT_COLOR_NEAR(image->pixelAt(1, 0), (Color4B{0, 255, 0, 128}), 0);
+    EXPECT_COLOR_NEAR(image->pixelAt(0, 1), kBlue, 0);
+}
+
+TEST(ImageTest, DecodesJpeg) {
+    std::optional<Image> image = Image::fromMemory(kTwoColourJpeg, sizeof kTwoColourJpeg);
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width(), 16);
+    ASSERT_EQ(image->height(), 8);
+    // Lossy: compare away from the colour boundary with a margin.
+    EXPECT_COLOR_NEAR(image->pixelAt(2, 4), (Color4B{200, 40, 40, 255}), 24);
+    EXPECT_COLOR_NEAR(image->pixelAt(13, 4), (Color4B{20, 60, 220, 255}), 24);
+}
+
+TEST(ImageTest, BrokenBytesFailWithOneErrorLine) {
+    std::vector<uint8_t> png(kTinyPng, kTinyPng + sizeof kTinyPng);
+    std::vector<uint8_t> jpeg(kTwoColourJpeg, kTwoColourJpeg + sizeof kTwoColourJpeg);
+    std::vector<uint8_t> garbage(200);
+    for (size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+    std::vector<uint8_t> badCrc = png;
+    badCrc[45] ^= 0xff;  // inside the compressed pixel data
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"garbage", garbage},
+        {"png signature only", {png.begin(), png.begin() + 8}},
+        {"png cut in its header", {png.begin(), png.begin() + 20}},
+        {"png cut in its pixels", {png.begin(), png.begin() + 50}},
+        {"png with damaged pixel data", badCrc},
+        {"jpeg markers only", {jpeg.begin(), jpeg.begin() + 20}},
+        {"jpeg cut before its pixels", {jpeg.begin(), jpeg.begin() + 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        std::optional<Image> image = Image::fromMemory(c.bytes.data(), c.bytes.size(), "broken.png");
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(image.has_value());
+        EXPECT_EQ(lineCount(log), 1) << log;
+        EXPECT_NE(log.find("broken.png"), std::string::npos) << log;
+    }
+}
+
+TEST(ImageTest, MissingFileFailsWithOneErrorLine) {
+    TempFolder folder;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Image::fromFile(folder.file("nothing.png")).has_value());
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(log), 1) << log;
+}
+
+TEST(ImageTest, PngSaveAndLoadKeepEveryByte) {
+    TempFolder folder;
+    // Odd sizes and every kind of alpha, with colour kept under zero alpha.
+    Image image(7, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            image.setPixel(
+                x, y,
+                Color4B{static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60),
+                        static_cast<uint8_t>(255 - x * y * 7), static_cast<uint8_t>((x + y * 7) * 7)});
+        }
+    }
+    const std::string path = folder.file("round.png");
+    ASSERT_TRUE(image.savePng(path));
+    std::optional<Image> loaded = Image::fromFile(path);
+    ASSERT_TRUE(loaded.has_value());
+    ASSERT_EQ(loaded->width(), 7);
+    ASSERT_EQ(loaded->height(), 5);
+    EXPECT_TRUE(std::equal(image.data(), image.data() + image.dataSize(), loaded->data()));
+}
+
+TEST(ImageTest, SaveFailsCleanly) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        Image image;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"folder missing", Image(2, 2, kRed), folder.file("missing/out.png")},
+        {"empty picture", Image(), folder.file("empty.png")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.image.savePng(c.path));
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lineCount(log), 1) << log;
+    }
+}
+
+TEST(ImageTest, PixelsOutsideThePictureReadTransparentAndIgnoreWrites) {
+    Image image(3, 2, kRed);
+    const int outside[][2] = {{-1, 0}, {3, 0}, {0, -1}, {0, 2}, {3, 2}};
+    for (const auto& p : outside) {
+        SCOPED_TRACE(testing::Message() << p[0] << ", " << p[1]);
+        image.setPixel(p[0], p[1], kBlue);
+        EXPECT_COLOR_NEAR(image.pixelAt(p[0], p[1]), (Color4B{0, 0, 0, 0}), 0);
+    }
+    for (size_t i = 0; i < image.dataSize(); i += 4)
+        EXPECT_EQ(image.data()[i + 2], 0) << i;
+}
+
+}  // namespace
+}  // namespace engine
