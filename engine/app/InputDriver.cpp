@@ -96,6 +96,12 @@ bool InputDriver::up(std::string_view path, int id, std::string* error) {
     return p.has_value();
 }
 
+bool InputDriver::cancel(std::string_view path, int id, std::string* error) {
+    std::optional<Vec2> p = pointOf(path, error);
+    if (p) cancel(*p, id);
+    return p.has_value();
+}
+
 bool InputDriver::tap(std::string_view path, int id, std::string* error) {
     std::optional<Vec2> p = pointOf(path, error);
     if (p) tap(*p, id);

@@ -41,6 +41,7 @@ public:
     [[nodiscard]] bool down(std::string_view path, int id = 0, std::string* error = nullptr);
     [[nodiscard]] bool move(std::string_view path, int id = 0, std::string* error = nullptr);
     [[nodiscard]] bool up(std::string_view path, int id = 0, std::string* error = nullptr);
+    [[nodiscard]] bool cancel(std::string_view path, int id = 0, std::string* error = nullptr);
     [[nodiscard]] bool tap(std::string_view path, int id = 0, std::string* error = nullptr);
     // Both ends are looked up before the finger goes down.
     [[nodiscard]] bool drag(std::string_view fromPath, std::string_view toPath, double seconds, int id = 0,

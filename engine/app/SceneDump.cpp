@@ -40,11 +40,12 @@ void outline(Node& node, int depth, std::string& out) {
     if (node.getOpacity() != 255) line << " opacity=" << static_cast<int>(node.getOpacity());
     const Color3B& c = node.getColor();
     if (c != Color3B::WHITE) {
-        line << " color=(" << static_cast<int>(c.r) << ", " << static_cast<int>(c.g) << ", " << static_cast<int>(c.b)
-             << ")";
+        line << " color=(" << static_cast<int>(c.r) << ", " << static_cast<int>(c.g) << ", "
+             << static_cast<int>(c.b) << ")";
     }
     if (node.getScaleX() != 1.0f || node.getScaleY() != 1.0f) {
-        line << " scale=(" << number(rounded(node.getScaleX())) << ", " << number(rounded(node.getScaleY())) << ")";
+        line << " scale=(" << number(rounded(node.getScaleX())) << ", " << number(rounded(node.getScaleY()))
+             << ")";
     }
     if (node.getRotation() != 0.0f) line << " rotation=" << number(rounded(node.getRotation()));
     if (node.getLocalZOrder() != 0) line << " z=" << node.getLocalZOrder();
@@ -66,7 +67,8 @@ Json build(Node& node, bool withChildren) {
     j["color"] = {c.r, c.g, c.b};
     j["position"] = {rounded(node.getPositionX()), rounded(node.getPositionY())};
     Rect box = worldBox(node);
-    j["box"] = {rounded(box.origin.x), rounded(box.origin.y), rounded(box.size.width), rounded(box.size.height)};
+    j["box"] = {rounded(box.origin.x), rounded(box.origin.y), rounded(box.size.width),
+                rounded(box.size.height)};
     j["scale"] = {rounded(node.getScaleX()), rounded(node.getScaleY())};
     j["rotation"] = rounded(node.getRotation());
     j["picture"] = node.getPictureName();
@@ -81,7 +83,9 @@ Json build(Node& node, bool withChildren) {
 
 }  // namespace
 
-nlohmann::json SceneDump::toJson(Node& node, bool withChildren) { return build<nlohmann::json>(node, withChildren); }
+nlohmann::json SceneDump::toJson(Node& node, bool withChildren) {
+    return build<nlohmann::json>(node, withChildren);
+}
 
 std::string SceneDump::toText(Node& node, int indent) {
     return build<nlohmann::ordered_json>(node, true).dump(indent < 0 ? -1 : indent);

@@ -43,8 +43,8 @@ struct BoneTrack {
 
 struct AnimationData {
     std::string name;
-    int frames = 1;      // length of one play, at 60 frames a second
-    int playTimes = 0;   // what play(name, -1) uses: 0 = loop forever
+    int frames = 1;     // length of one play, at 60 frames a second
+    int playTimes = 0;  // what play(name, -1) uses: 0 = loop forever
     std::vector<BoneTrack> tracks;
 };
 
@@ -56,7 +56,8 @@ struct ArmatureData {
 
     const AnimationData* findAnimation(const std::string& animation) const {
         for (const AnimationData& a : animations) {
-            if (a.name == animation) return &a;
+            if (a.name == animation)
+                return &a;
         }
         return nullptr;
     }
@@ -67,7 +68,8 @@ struct SkeletonData {
 
     const ArmatureData* findArmature(const std::string& armature) const {
         for (const ArmatureData& a : armatures) {
-            if (a.name == armature) return &a;
+            if (a.name == armature)
+                return &a;
         }
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -50,7 +51,8 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
             }
             stack.pop_back();
         } else {
-            if (!stack.empty() && stack.back().chunkMajor >= 0 && (major != stack.back().chunkMajor || info == 31)) {
+            if (!stack.empty() && stack.back().chunkMajor >= 0 &&
+                (major != stack.back().chunkMajor || info == 31)) {
                 error = "a broken string in pieces";
                 return false;
             }
@@ -64,7 +66,8 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
                     error = "the data ends in the middle of a value";
                     return false;
                 }
-                for (size_t i = 0; i < n; ++i) arg = (arg << 8) | data[pos + i];
+                for (size_t i = 0; i < n; ++i)
+                    arg = (arg << 8) | data[pos + i];
                 pos += n;
             } else if (info == 31 && major >= 2 && major <= 5) {
                 indefinite = true;
@@ -118,7 +121,8 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
                 error = "values nested deeper than " + std::to_string(maxDepth);
                 return false;
             }
-            if (opened) continue;
+            if (opened)
+                continue;
         }
         // One item is complete; count it in the containers it closes.
         for (;;) {
@@ -130,8 +134,10 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
                 return true;
             }
             Open& top = stack.back();
-            if (top.indefinite) break;
-            if (--top.remaining > 0) break;
+            if (top.indefinite)
+                break;
+            if (--top.remaining > 0)
+                break;
             stack.pop_back();
         }
     }
@@ -139,15 +145,22 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
 
 LayoutDocument::NodeType nodeType(const JsonFields& in, const std::string& text) {
     using T = LayoutDocument::NodeType;
-    if (text == "node") return T::Node;
-    if (text == "sprite") return T::Sprite;
-    if (text == "label") return T::Label;
-    if (text == "progressbar") return T::ProgressBar;
-    if (text == "particle") return T::Particle;
+    if (text == "node")
+        return T::Node;
+    if (text == "sprite")
+        return T::Sprite;
+    if (text == "label")
+        return T::Label;
+    if (text == "progressbar")
+        return T::ProgressBar;
+    if (text == "particle")
+        return T::Particle;
     in.fail("unknown node type \"" + text + "\"");
 }
 
-std::string nodeWhere(const std::string& path) { return path.empty() ? "root node" : "node \"" + path + "\""; }
+std::string nodeWhere(const std::string& path) {
+    return path.empty() ? "root node" : "node \"" + path + "\"";
+}
 
 void readNode(const json& source, const std::string& path, int depth, LayoutDocument::NodeSpec& node) {
     using T = LayoutDocument::NodeType;
@@ -161,16 +174,19 @@ void readNode(const json& source, const std::string& path, int depth, LayoutDocu
     node.zOrder = in.integerOr("zOrder", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     node.position = in.vec2Or("position", Vec2{});
     node.anchor = in.vec2Or("anchor", node.type == T::Node ? Vec2{0.0f, 0.0f} : Vec2{0.5f, 0.5f});
-    if (const json* s = in.get("scale")) node.scale = in.scale(*s, "scale");
+    if (const json* s = in.get("scale"))
+        node.scale = in.scale(*s, "scale");
     node.rotation = static_cast<float>(in.numberOr("rotation", 0.0));
     node.opacity = static_cast<uint8_t>(std::lround(in.numberOr("opacity", 255.0, 0.0, 255.0)));
-    if (const json* c = in.get("color")) node.color = in.color(*c, "color");
+    if (const json* c = in.get("color"))
+        node.color = in.color(*c, "color");
     node.visible = in.booleanOr("visible", true);
     node.cascadeOpacity = in.booleanOr("cascadeOpacity", true);
     node.cascadeColor = in.booleanOr("cascadeColor", true);
     if (const json* s = in.get("size")) {
         Vec2 size = in.vec2(*s, "size");
-        if (size.x < 0.0f || size.y < 0.0f) in.fail("\"size\" must not be negative");
+        if (size.x < 0.0f || size.y < 0.0f)
+            in.fail("\"size\" must not be negative");
         node.size = Size{size.x, size.y};
     }
     switch (node.type) {
@@ -201,13 +217,14 @@ void readNode(const json& source, const std::string& path, int depth, LayoutDocu
             break;
     }
     if (const json* list = in.get("children")) {
-        if (!list->is_array()) in.fail("\"children\" must be a list, not " + JsonFields::brief(*list));
+        if (!list->is_array())
+            in.fail("\"children\" must be a list, not " + JsonFields::brief(*list));
         node.children.resize(list->size());
         for (size_t i = 0; i < list->size(); ++i) {
             const json& child = (*list)[i];
             const json* name = child.is_object() && child.contains("name") ? &child["name"] : nullptr;
-            std::string childName =
-                name && name->is_string() ? name->get<std::string>() : "(child " + std::to_string(i + 1) + ")";
+            std::string childName = name && name->is_string() ? name->get<std::string>()
+                                                              : "(child " + std::to_string(i + 1) + ")";
             readNode(child, path.empty() ? childName : path + "/" + childName, depth + 1, node.children[i]);
         }
     }
@@ -223,7 +240,8 @@ LayoutDocument::Property property(const JsonFields& in, const std::string& text)
                                                                            {"visible", P::Visible},
                                                                            {"picture", P::Picture}}};
     for (const auto& [name, value] : kNames) {
-        if (text == name) return value;
+        if (text == name)
+            return value;
     }
     in.fail("unknown property \"" + text + "\"");
 }
@@ -241,7 +259,8 @@ LayoutDocument::Ease ease(const JsonFields& in, const std::string& text) {
                                                                             {"backOut", E::BackOut},
                                                                             {"step", E::Step}}};
     for (const auto& [name, value] : kNames) {
-        if (text == name) return value;
+        if (text == name)
+            return value;
     }
     in.fail("unknown ease \"" + text + "\"");
 }
@@ -251,21 +270,93 @@ void readKey(const JsonFields& key, LayoutDocument::Property prop, int frames, L
     out.frame = key.integer(key.require("frame"), "frame", 0, frames);
     const json& value = key.require("value");
     switch (prop) {
-        case P::Position: out.vec = key.vec2(value, "value"); break;
-        case P::Scale: out.vec = key.scale(value, "value"); break;
-        case P::Rotation: out.number = key.number(value, "value", -1e9, 1e9); break;
-        case P::Opacity: out.number = key.number(value, "value", 0.0, 255.0); break;
-        case P::Color: out.color = key.color(value, "value"); break;
+        case P::Position:
+            out.vec = key.vec2(value, "value");
+            break;
+        case P::Scale:
+            out.vec = key.scale(value, "value");
+            break;
+        case P::Rotation:
+            out.number = key.number(value, "value", -1e9, 1e9);
+            break;
+        case P::Opacity:
+            out.number = key.number(value, "value", 0.0, 255.0);
+            break;
+        case P::Color:
+            out.color = key.color(value, "value");
+            break;
         case P::Visible:
-            if (!value.is_boolean()) key.fail("\"value\" must be true or false, not " + JsonFields::brief(value));
+            if (!value.is_boolean())
+                key.fail("\"value\" must be true or false, not " + JsonFields::brief(value));
             out.flag = value.get<bool>();
             break;
-        case P::Picture: out.picture = key.string(value, "value"); break;
+        case P::Picture:
+            out.picture = key.string(value, "value");
+            break;
     }
     const bool stepped = prop == P::Visible || prop == P::Picture;
     LayoutDocument::Ease e = ease(key, key.stringOr("ease", stepped ? "step" : "linear"));
     // Values that cannot be blended always step, whatever the key says.
     out.ease = stepped ? LayoutDocument::Ease::Step : e;
+}
+
+struct PathSegment {
+    std::string name;
+    std::optional<int> tag;
+};
+
+// "a/b[2]/c": names from the root's children down, each with an optional tag; "" is the root.
+std::vector<PathSegment> parsePath(const JsonFields& in, const std::string& path) {
+    std::vector<PathSegment> segments;
+    if (path.empty())
+        return segments;
+    size_t start = 0;
+    for (;;) {
+        size_t end = path.find('/', start);
+        std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        PathSegment segment;
+        size_t open = part.find('[');
+        if (open != std::string::npos) {
+            std::string digits = part.substr(open + 1, part.size() - open - 2);
+            size_t used = 0;
+            int tag = 0;
+            try {
+                tag = std::stoi(digits, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (part.back() != ']' || digits.empty() || used != digits.size())
+                in.fail("bad node path \"" + path + "\"");
+            segment.tag = tag;
+            part.resize(open);
+        }
+        if (part.empty() || part.find(']') != std::string::npos)
+            in.fail("bad node path \"" + path + "\"");
+        segment.name = std::move(part);
+        segments.push_back(std::move(segment));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return segments;
+}
+
+// The first node in document order whose chain of names (and tags where given) matches. Each
+// step descends one level, so the recursion is no deeper than the tree.
+bool findPath(const LayoutDocument::NodeSpec& node, const std::vector<PathSegment>& path, size_t depth,
+              std::vector<int>& chain) {
+    if (depth == path.size())
+        return true;
+    for (size_t i = 0; i < node.children.size(); ++i) {
+        const LayoutDocument::NodeSpec& child = node.children[i];
+        if (child.name != path[depth].name || (path[depth].tag && child.tag != *path[depth].tag))
+            continue;
+        chain.push_back(static_cast<int>(i));
+        if (findPath(child, path, depth + 1, chain))
+            return true;
+        chain.pop_back();
+    }
+    return false;
 }
 
 void readTimeline(const json& source, LayoutDocument& doc) {
@@ -277,24 +368,36 @@ void readTimeline(const json& source, LayoutDocument& doc) {
     timeline.frames = in.integer(in.require("frames"), "frames", 0, LayoutDocument::kMaxFrames);
     timeline.loop = in.booleanOr("loop", false);
     const json* tracks = in.get("tracks");
-    if (!tracks) return;
-    if (!tracks->is_array()) in.fail("\"tracks\" must be a list, not " + JsonFields::brief(*tracks));
+    if (!tracks)
+        return;
+    if (!tracks->is_array())
+        in.fail("\"tracks\" must be a list, not " + JsonFields::brief(*tracks));
     timeline.tracks.resize(tracks->size());
     for (size_t i = 0; i < tracks->size(); ++i) {
         LayoutDocument::Track& track = timeline.tracks[i];
         JsonFields t((*tracks)[i], "timeline track " + std::to_string(i + 1));
         track.path = t.stringOr("path", "");
-        const json& chain = t.require("node");
-        if (!chain.is_array()) t.fail("\"node\" must be a list of child indices");
-        for (const json& index : chain) track.chain.push_back(t.integer(index, "node", 0, std::numeric_limits<int>::max()));
+        if (const json* chain = t.get("node")) {
+            if (!chain->is_array())
+                t.fail("\"node\" must be a list of child indices");
+            for (const json& index : *chain)
+                track.chain.push_back(t.integer(index, "node", 0, std::numeric_limits<int>::max()));
+        } else {
+            // A track written by hand names its node by path only.
+            track.path = t.string(t.require("path"), "path");
+            if (!findPath(doc.root, parsePath(t, track.path), 0, track.chain))
+                t.fail("no node \"" + track.path + "\" in the layout");
+        }
         const LayoutDocument::NodeSpec* node = doc.nodeAt(track.chain);
-        if (!node) t.fail("\"node\" leads to no node of the layout");
+        if (!node)
+            t.fail("\"node\" leads to no node of the layout");
         track.property = property(t, t.string(t.require("property"), "property"));
         if (track.property == P::Picture && node->type != T::Sprite && node->type != T::ProgressBar) {
             t.fail("a picture track needs a sprite or progressbar node");
         }
         const json& keys = t.require("keys");
-        if (!keys.is_array() || keys.empty()) t.fail("\"keys\" must be a list of at least one key");
+        if (!keys.is_array() || keys.empty())
+            t.fail("\"keys\" must be a list of at least one key");
         track.keys.resize(keys.size());
         for (size_t k = 0; k < keys.size(); ++k) {
             JsonFields key(keys[k], t.where() + " key " + std::to_string(k + 1));
@@ -311,13 +414,15 @@ void readTimeline(const json& source, LayoutDocument& doc) {
 const LayoutDocument::NodeSpec* LayoutDocument::nodeAt(const std::vector<int>& chain) const {
     const NodeSpec* node = &root;
     for (int index : chain) {
-        if (index < 0 || static_cast<size_t>(index) >= node->children.size()) return nullptr;
+        if (index < 0 || static_cast<size_t>(index) >= node->children.size())
+            return nullptr;
         node = &node->children[static_cast<size_t>(index)];
     }
     return node;
 }
 
-std::optional<LayoutDocument> LayoutDocument::parse(const uint8_t* data, size_t size, const std::string& what) {
+std::optional<LayoutDocument> LayoutDocument::parse(const uint8_t* data, size_t size,
+                                                    const std::string& what) {
     std::string error;
     if (!data || size == 0) {
         logError("layout ", what, ": empty");
@@ -329,15 +434,18 @@ std::optional<LayoutDocument> LayoutDocument::parse(const uint8_t* data, size_t 
     }
     try {
         json source = json::from_cbor(data, data + size, true, false);
-        if (source.is_discarded()) throw JsonFields::Error("not a layout file (undecodable)");
+        if (source.is_discarded())
+            throw JsonFields::Error("not a layout file (undecodable)");
         JsonFields in(source, "document");
         if (const json* format = in.get("format")) {
-            if (!format->is_string() || format->get<std::string>() != "kivo-layout") in.fail("not a layout file");
+            if (!format->is_string() || format->get<std::string>() != "kivo-layout")
+                in.fail("not a layout file");
         }
         in.integerOr("version", kFormatVersion, 1, kFormatVersion);
         LayoutDocument doc;
         readNode(in.require("root"), "", 1, doc.root);
-        if (const json* timeline = in.get("timeline")) readTimeline(*timeline, doc);
+        if (const json* timeline = in.get("timeline"))
+            readTimeline(*timeline, doc);
         return doc;
     } catch (const JsonFields::Error& e) {
         error = e.what();

@@ -18,6 +18,8 @@ namespace engine {
 // "color", "visible", "cascadeOpacity", "cascadeColor", "size", "picture", "flipX", "flipY", "text",
 // "fontSize", "font", "percent", "direction", "file", "children"}; TIMELINE is {"frames", "loop",
 // "tracks": [{"node": [child index, ...], "path", "property", "keys": [{"frame", "value", "ease"}]}]}.
+// A track names its node by the chain of child indices from the root, or, when written by hand
+// without one, by its "path" of names ("a/b[tag]/c", the first match in document order).
 // Fields left out take the defaults the asset compiler writes; unknown fields are ignored. Every
 // value is type- and range-checked, so what parse() accepts can be built without further checks.
 class LayoutDocument {
@@ -74,7 +76,7 @@ public:
         std::vector<int> chain;  // child indices from the root to the animated node
         std::string path;        // for messages
         Property property = Property::Position;
-        std::vector<Key> keys;   // at least one, frames strictly increasing within 0..frames
+        std::vector<Key> keys;  // at least one, frames strictly increasing within 0..frames
     };
 
     struct TimelineSpec {

@@ -40,7 +40,8 @@ std::shared_ptr<Node> makeNodeFor(const Spec& spec, const std::string& what, con
             }
             if (!sprite) {
                 sprite = Sprite::create();
-                if (sprite && spec.size) sprite->setContentSize(*spec.size);
+                if (sprite && spec.size)
+                    sprite->setContentSize(*spec.size);
             }
             if (sprite) {
                 sprite->setFlippedX(spec.flipX);
@@ -58,7 +59,8 @@ std::shared_ptr<Node> makeNodeFor(const Spec& spec, const std::string& what, con
             }
             if (!bar) {
                 bar = makeNode<ProgressBar>();
-                if (bar && spec.size) bar->setContentSize(*spec.size);
+                if (bar && spec.size)
+                    bar->setContentSize(*spec.size);
             }
             if (bar) {
                 bar->setDirection(spec.rightToLeft ? ProgressBar::Direction::RightToLeft
@@ -69,12 +71,14 @@ std::shared_ptr<Node> makeNodeFor(const Spec& spec, const std::string& what, con
             break;
         }
         case Type::Label:
-            if (auto label = Label::create(spec.text, spec.font, spec.fontSize)) return label;
+            if (auto label = Label::create(spec.text, spec.font, spec.fontSize))
+                return label;
             break;
         case Type::Particle:
             // The particle reader reports a file it cannot use; an empty node keeps the place.
             if (auto particles = ParticleSystem::create(spec.file)) {
-                if (spec.size) particles->setContentSize(*spec.size);
+                if (spec.size)
+                    particles->setContentSize(*spec.size);
                 return particles;
             }
             break;
@@ -82,7 +86,8 @@ std::shared_ptr<Node> makeNodeFor(const Spec& spec, const std::string& what, con
             break;
     }
     auto node = Node::create();
-    if (spec.size) node->setContentSize(*spec.size);
+    if (spec.size)
+        node->setContentSize(*spec.size);
     return node;
 }
 
@@ -120,7 +125,8 @@ std::shared_ptr<Node> LayoutReader::createNodeFromMemory(const uint8_t* data, si
     return doc ? createNodeFromDocument(*doc, "(memory)") : nullptr;
 }
 
-std::shared_ptr<Node> LayoutReader::createNodeFromDocument(const LayoutDocument& document, const std::string& what) {
+std::shared_ptr<Node> LayoutReader::createNodeFromDocument(const LayoutDocument& document,
+                                                           const std::string& what) {
     return build(document.root, what, "");
 }
 

@@ -26,7 +26,8 @@ public:
     static std::shared_ptr<Node> createNode(const std::string& file);
     static std::shared_ptr<Node> createNodeFromMemory(const uint8_t* data, size_t size);
     // `what` names the layout in messages.
-    static std::shared_ptr<Node> createNodeFromDocument(const LayoutDocument& document, const std::string& what);
+    static std::shared_ptr<Node> createNodeFromDocument(const LayoutDocument& document,
+                                                        const std::string& what);
 };
 
 }  // namespace engine

@@ -46,25 +46,37 @@ double easeProgress(Ease ease, double t) {
     // The action eases hold the curves; their inner action is never run here.
     static const std::shared_ptr<ActionInterval> kNoAction = DelayTime::create(1.0f);
     static const std::array<std::shared_ptr<ActionEase>, 8> kCurves{
-        EaseIn::create(kNoAction, 2.0f),  EaseOut::create(kNoAction, 2.0f), EaseInOut::create(kNoAction, 2.0f),
-        EaseSineIn::create(kNoAction),    EaseSineOut::create(kNoAction),   EaseSineInOut::create(kNoAction),
-        EaseBackIn::create(kNoAction),    EaseBackOut::create(kNoAction)};
+        EaseIn::create(kNoAction, 2.0f), EaseOut::create(kNoAction, 2.0f), EaseInOut::create(kNoAction, 2.0f),
+        EaseSineIn::create(kNoAction),   EaseSineOut::create(kNoAction),   EaseSineInOut::create(kNoAction),
+        EaseBackIn::create(kNoAction),   EaseBackOut::create(kNoAction)};
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::Step: return 0.0;
-        case Ease::In: return kCurves[0]->ease(t);
-        case Ease::Out: return kCurves[1]->ease(t);
-        case Ease::InOut: return kCurves[2]->ease(t);
-        case Ease::SineIn: return kCurves[3]->ease(t);
-        case Ease::SineOut: return kCurves[4]->ease(t);
-        case Ease::SineInOut: return kCurves[5]->ease(t);
-        case Ease::BackIn: return kCurves[6]->ease(t);
-        case Ease::BackOut: return kCurves[7]->ease(t);
+        case Ease::Linear:
+            return t;
+        case Ease::Step:
+            return 0.0;
+        case Ease::In:
+            return kCurves[0]->ease(t);
+        case Ease::Out:
+            return kCurves[1]->ease(t);
+        case Ease::InOut:
+            return kCurves[2]->ease(t);
+        case Ease::SineIn:
+            return kCurves[3]->ease(t);
+        case Ease::SineOut:
+            return kCurves[4]->ease(t);
+        case Ease::SineInOut:
+            return kCurves[5]->ease(t);
+        case Ease::BackIn:
+            return kCurves[6]->ease(t);
+        case Ease::BackOut:
+            return kCurves[7]->ease(t);
     }
     return t;
 }
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 uint8_t lerpByte(double a, double b, double t) {
     return static_cast<uint8_t>(std::clamp(std::round(lerp(a, b, t)), 0.0, 255.0));
@@ -72,16 +84,19 @@ uint8_t lerpByte(double a, double b, double t) {
 
 // The last key at or before `frame` (the first key before it starts).
 size_t keyAt(const std::vector<Key>& keys, double frame) {
-    auto after = std::upper_bound(keys.begin(), keys.end(), frame,
-                                  [](double f, const Key& key) { return f < static_cast<double>(key.frame); });
+    auto after = std::upper_bound(keys.begin(), keys.end(), frame, [](double f, const Key& key) {
+        return f < static_cast<double>(key.frame);
+    });
     return after == keys.begin() ? 0 : static_cast<size_t>(after - keys.begin()) - 1;
 }
 
 Node* findChild(Node* parent, const std::string& name, int tag, int ordinal) {
     int seen = 0;
     for (const auto& child : parent->getChildren()) {
-        if (child->getName() != name || child->getTag() != tag) continue;
-        if (seen++ == ordinal) return child.get();
+        if (child->getName() != name || child->getTag() != tag)
+            continue;
+        if (seen++ == ordinal)
+            return child.get();
     }
     return nullptr;
 }
@@ -99,19 +114,26 @@ void applyStepped(Node& node, Property property, const Key& key) {
 void applyBlended(Node& node, Property property, const Key& a, const Key& b, double t) {
     switch (property) {
         case Property::Position:
-            node.setPosition(static_cast<float>(lerp(a.vec.x, b.vec.x, t)), static_cast<float>(lerp(a.vec.y, b.vec.y, t)));
+            node.setPosition(static_cast<float>(lerp(a.vec.x, b.vec.x, t)),
+                             static_cast<float>(lerp(a.vec.y, b.vec.y, t)));
             break;
         case Property::Scale:
-            node.setScale(static_cast<float>(lerp(a.vec.x, b.vec.x, t)), static_cast<float>(lerp(a.vec.y, b.vec.y, t)));
+            node.setScale(static_cast<float>(lerp(a.vec.x, b.vec.x, t)),
+                          static_cast<float>(lerp(a.vec.y, b.vec.y, t)));
             break;
-        case Property::Rotation: node.setRotation(static_cast<float>(lerp(a.number, b.number, t))); break;
-        case Property::Opacity: node.setOpacity(lerpByte(a.number, b.number, t)); break;
+        case Property::Rotation:
+            node.setRotation(static_cast<float>(lerp(a.number, b.number, t)));
+            break;
+        case Property::Opacity:
+            node.setOpacity(lerpByte(a.number, b.number, t));
+            break;
         case Property::Color:
             node.setColor({lerpByte(a.color.r, b.color.r, t), lerpByte(a.color.g, b.color.g, t),
                            lerpByte(a.color.b, b.color.b, t)});
             break;
         case Property::Visible:
-        case Property::Picture: break;
+        case Property::Picture:
+            break;
     }
 }
 
@@ -127,7 +149,8 @@ std::shared_ptr<Timeline> Timeline::createFromMemory(const uint8_t* data, size_t
     return doc ? createFromDocument(*doc, "(memory)") : nullptr;
 }
 
-std::shared_ptr<Timeline> Timeline::createFromDocument(const LayoutDocument& document, const std::string& what) {
+std::shared_ptr<Timeline> Timeline::createFromDocument(const LayoutDocument& document,
+                                                       const std::string& what) {
     const LayoutDocument::TimelineSpec& spec = document.timeline;
     if (!spec.present || (spec.frames == 0 && spec.tracks.empty())) {
         logWarning("layout ", what, ": no timeline");
@@ -148,7 +171,8 @@ std::shared_ptr<Timeline> Timeline::createFromDocument(const LayoutDocument& doc
             int ordinal = 0;
             for (int i = 0; i < index; ++i) {
                 const auto& other = siblings[static_cast<size_t>(i)];
-                if (other.name == child.name && other.tag == child.tag) ++ordinal;
+                if (other.name == child.name && other.tag == child.tag)
+                    ++ordinal;
             }
             track.links.push_back({child.name, child.tag, ordinal});
             parent = &child;
@@ -171,9 +195,13 @@ std::shared_ptr<Action> Timeline::clone() const {
     return copy;
 }
 
-int Timeline::getDuration() const { return m_data->frames; }
+int Timeline::getDuration() const {
+    return m_data->frames;
+}
 
-bool Timeline::isLoopByDefault() const { return m_data->loop; }
+bool Timeline::isLoopByDefault() const {
+    return m_data->loop;
+}
 
 void Timeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -189,14 +217,17 @@ void Timeline::stop() {
 
 void Timeline::bindTracks() {
     m_bindings.assign(m_data->tracks.size(), Binding{});
-    if (!m_target) return;
+    if (!m_target)
+        return;
     for (size_t i = 0; i < m_data->tracks.size(); ++i) {
         Node* node = m_target;
         for (const Data::Link& link : m_data->tracks[i].links) {
             node = findChild(node, link.name, link.tag, link.ordinal);
-            if (!node) break;
+            if (!node)
+                break;
         }
-        if (node) m_bindings[i].node = node->weak_from_this();
+        if (node)
+            m_bindings[i].node = node->weak_from_this();
     }
 }
 
@@ -206,32 +237,41 @@ void Timeline::gotoFrameAndPlay(int startFrame, bool loop) {
     m_loop = loop;
     m_playing = true;
     m_done = false;
-    for (Binding& b : m_bindings) b.lastStep = -1;
+    for (Binding& b : m_bindings)
+        b.lastStep = -1;
     apply();
 }
 
-void Timeline::gotoFrameAndPlay(int startFrame) { gotoFrameAndPlay(startFrame, m_data->loop); }
+void Timeline::gotoFrameAndPlay(int startFrame) {
+    gotoFrameAndPlay(startFrame, m_data->loop);
+}
 
 void Timeline::gotoFrameAndPause(int frame) {
     m_frame = std::clamp(frame, 0, m_data->frames);
     m_playing = false;
     m_done = false;
-    for (Binding& b : m_bindings) b.lastStep = -1;
+    for (Binding& b : m_bindings)
+        b.lastStep = -1;
     apply();
 }
 
 void Timeline::resume() {
-    if (!m_done) m_playing = true;
+    if (!m_done)
+        m_playing = true;
 }
 
-int Timeline::getCurrentFrame() const { return static_cast<int>(std::floor(m_frame + kFrameSnap)); }
+int Timeline::getCurrentFrame() const {
+    return static_cast<int>(std::floor(m_frame + kFrameSnap));
+}
 
 void Timeline::step(float dt) {
-    if (!m_playing || !m_target) return;
+    if (!m_playing || !m_target)
+        return;
     const int end = m_data->frames;
     m_frame += static_cast<double>(dt) * kFramesPerSecond;
     const double whole = std::round(m_frame);
-    if (std::abs(m_frame - whole) < kFrameSnap) m_frame = whole;
+    if (std::abs(m_frame - whole) < kFrameSnap)
+        m_frame = whole;
     const bool reachedEnd = m_frame >= end;
     if (reachedEnd) {
         if (!m_loop) {
@@ -239,7 +279,8 @@ void Timeline::step(float dt) {
             m_playing = false;
             m_done = true;
         } else if (end > m_startFrame) {
-            m_frame = m_startFrame + std::fmod(m_frame - m_startFrame, static_cast<double>(end - m_startFrame));
+            m_frame =
+                m_startFrame + std::fmod(m_frame - m_startFrame, static_cast<double>(end - m_startFrame));
         } else {
             m_frame = m_startFrame;
         }
@@ -253,10 +294,12 @@ void Timeline::step(float dt) {
 }
 
 void Timeline::apply() {
-    if (!m_target) return;
+    if (!m_target)
+        return;
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         std::shared_ptr<Node> node = m_bindings[i].node.lock();
-        if (!node) continue;
+        if (!node)
+            continue;
         const Data::Track& track = m_data->tracks[i];
         const size_t k = keyAt(track.keys, m_frame);
         const Key& key = track.keys[k];

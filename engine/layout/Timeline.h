@@ -31,7 +31,8 @@ public:
     // when the file fails to load or has no timeline.
     static std::shared_ptr<Timeline> create(const std::string& file);
     static std::shared_ptr<Timeline> createFromMemory(const uint8_t* data, size_t size);
-    static std::shared_ptr<Timeline> createFromDocument(const LayoutDocument& document, const std::string& what);
+    static std::shared_ptr<Timeline> createFromDocument(const LayoutDocument& document,
+                                                        const std::string& what);
 
     std::shared_ptr<Action> clone() const override;
     void startWithTarget(Node* target) override;

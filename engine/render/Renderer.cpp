@@ -405,12 +405,10 @@ void Renderer::detachTexture(Texture* texture) {
 }
 
 void Renderer::flushIfUsing(const Texture* texture) {
-    if (m_impl->batchOwner == texture && !m_impl->batch.empty())
-        m_impl->flush();
-    if (m_impl->batchOwner == texture) {
-        m_impl->batchOwner = nullptr;
-        m_impl->batchTexture = nullptr;
-    }
+    if (m_impl->batchOwner != texture) return;
+    m_impl->flush();
+    m_impl->batchOwner = nullptr;
+    m_impl->batchTexture = nullptr;
 }
 
 }  // namespace engine

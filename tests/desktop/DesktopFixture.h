@@ -45,7 +45,7 @@ private:
 // A headless desktop session running the engine demo at 540 x 810, with pictures in a temporary
 // folder and helper programs recorded instead of started.
 class DesktopFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override { startSession(); }
     void TearDown() override { session.reset(); }
 
@@ -71,7 +71,12 @@ protected:
     engine::App& app() { return session->app(); }
     desktop::HostSimulator& host() { return session->host(); }
     engine::Scene& scene() { return *session->app().getRunningScene(); }
-    engine::Node* find(const std::string& path) { return engine::findNode(scene(), path); }
+    // The host's layer follows the host at each frame and input; bridge calls made by a test directly
+    // are caught up here first.
+    engine::Node* find(const std::string& path) {
+        session->overlay().sync();
+        return engine::findNode(scene(), path);
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) session->stepFrame();
     }

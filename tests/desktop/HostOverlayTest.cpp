@@ -146,6 +146,7 @@ TEST_F(HostOverlayTest, BannerIsAStripAlongTheBottomWhileShown) {
 TEST_F(HostOverlayTest, HostScreensAreDrawnAboveTheGame) {
     const engine::Image before = desktop::Screenshot::capture(app());
     call("showExit");
+    session->overlay().sync();
     const engine::Image after = desktop::Screenshot::capture(app());
     ASSERT_FALSE(before.empty());
     // A corner of the sky, outside the dialog: the backdrop dims it.
@@ -155,7 +156,7 @@ TEST_F(HostOverlayTest, HostScreensAreDrawnAboveTheGame) {
 }
 
 TEST_F(HostOverlayTest, CountdownShowsTheWholeSecondsLeft) {
-    host().command("video-ready");
+    ASSERT_TRUE(host().command("video-ready"));
     run("tap demo/video");
     ASSERT_NE(find("host/video/countdown"), nullptr);
     auto text = [&] { return static_cast<engine::Label*>(find("host/video/countdown"))->getString(); };

@@ -230,7 +230,7 @@ TEST(HostSimulatorTest, CoveredScreenWaitsForTheOneAboveIt) {
     HostRig rig;
     rig.call("showChartBoostJNI");
     rig.seconds(1);
-    rig.host->command("video-ready");
+    ASSERT_TRUE(rig.host->command("video-ready"));
     rig.call("showRewardVideoJNI");
     rig.seconds(4.9);
     ASSERT_EQ(rig.top(), Kind::Video);

@@ -56,7 +56,8 @@ protected:
     // The first node named `name` in a dump, depth first.
     static const Json* findNode(const Json& node, const std::string& name) {
         if (node.value("name", "") == name) return &node;
-        for (const Json& child : node.value("children", Json::array())) {
+        if (!node.contains("children")) return nullptr;
+        for (const Json& child : node["children"]) {
             if (const Json* found = findNode(child, name)) return found;
         }
         return nullptr;

@@ -62,7 +62,9 @@ TEST(ScriptCommandTest, WellFormedLinesGiveTheirCommand) {
         EXPECT_EQ(cmd->point2, c.point2);
         EXPECT_EQ(cmd->path2, c.path2);
         EXPECT_EQ(cmd->id, c.id);
-        if (c.verb == Verb::Wait || c.verb == Verb::Drag) EXPECT_DOUBLE_EQ(cmd->seconds, c.seconds);
+        if (c.verb == Verb::Wait || c.verb == Verb::Drag) {
+            EXPECT_DOUBLE_EQ(cmd->seconds, c.seconds);
+        }
         EXPECT_EQ(cmd->name, c.name);
         EXPECT_EQ(cmd->property, c.property);
         EXPECT_EQ(cmd->value, c.value);

@@ -1,6 +1,7 @@
 #include "desktop/ScriptRunner.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -18,7 +19,7 @@ using kivo::test::DesktopFixture;
 namespace {
 
 class ScriptRunnerTest : public DesktopFixture {
-protected:
+public:
     int taps() { return find("demo/lamp")->getTag(); }
     std::string joined(const std::vector<std::string>& lines) {
         std::string text;

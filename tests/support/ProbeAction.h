@@ -15,7 +15,8 @@ public:
     explicit ProbeAction(float duration = -1.0f, std::function<void(ProbeAction&)> onStep = {})
         : m_duration(duration), m_onStep(std::move(onStep)) {}
 
-    static std::shared_ptr<ProbeAction> create(float duration = -1.0f, std::function<void(ProbeAction&)> onStep = {}) {
+    static std::shared_ptr<ProbeAction> create(float duration = -1.0f,
+                                               std::function<void(ProbeAction&)> onStep = {}) {
         return std::make_shared<ProbeAction>(duration, std::move(onStep));
     }
 

@@ -24,9 +24,10 @@ std::string makeWritableDir() {
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info()) {
         label += std::string("-") + info->test_suite_name() + "-" + info->name();
     }
+    if (label.size() > 120) label.resize(120);  // file names have a length limit
     std::replace_if(
-        label.begin(), label.end(), [](char c) { return !(std::isalnum(static_cast<unsigned char>(c)) || c == '-'); },
-        '_');
+        label.begin(), label.end(),
+        [](char c) { return !(std::isalnum(static_cast<unsigned char>(c)) || c == '-'); }, '_');
     std::string pattern = (fs::temp_directory_path() / (label + "-XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
@@ -122,6 +123,11 @@ void TestApp::up(std::string_view path, int id) {
     if (!m_input->up(path, id, &error)) ADD_FAILURE() << "up: " << error;
 }
 
+void TestApp::cancel(std::string_view path, int id) {
+    std::string error;
+    if (!m_input->cancel(path, id, &error)) ADD_FAILURE() << "cancel: " << error;
+}
+
 void TestApp::tap(std::string_view path, int id) {
     std::string error;
     if (!m_input->tap(path, id, &error)) ADD_FAILURE() << "tap: " << error;
@@ -173,7 +179,8 @@ PictureDiff TestApp::comparePictures(const engine::Image& a, const engine::Image
     PictureDiff diff;
     diff.sameSize = a.width() == b.width() && a.height() == b.height();
     if (!diff.sameSize) {
-        diff.total = static_cast<size_t>(std::max(a.width(), b.width())) * static_cast<size_t>(std::max(a.height(), b.height()));
+        diff.total = static_cast<size_t>(std::max(a.width(), b.width())) *
+                     static_cast<size_t>(std::max(a.height(), b.height()));
         diff.differing = diff.total;
         return diff;
     }

@@ -24,7 +24,9 @@ struct PictureDiff {
     bool sameSize = false;
     size_t differing = 0;  // every pixel when the sizes differ
     size_t total = 0;      // pixels of the larger picture
-    double fraction() const { return total ? static_cast<double>(differing) / static_cast<double>(total) : 0.0; }
+    double fraction() const {
+        return total ? static_cast<double>(differing) / static_cast<double>(total) : 0.0;
+    }
 };
 
 // One headless run of the engine for a test: an App at a window size with the fixed 1/60 s clock,
@@ -70,6 +72,7 @@ public:
     void down(std::string_view path, int id = 0);
     void move(std::string_view path, int id = 0);
     void up(std::string_view path, int id = 0);
+    void cancel(std::string_view path, int id = 0);
     void tap(std::string_view path, int id = 0);
     // Down at `fromPath`, a move each 1/60 s frame along the line for `seconds`, up at `toPath`.
     void drag(std::string_view fromPath, std::string_view toPath, double seconds, int id = 0);

@@ -45,14 +45,18 @@ json parseJson(const Bytes& bytes) {
         return json::parse(bytes.begin(), bytes.end(), nullptr, true, true);
     } catch (const json::parse_error& e) {
         std::string message = e.what();
-        if (size_t close = message.find("] "); close != std::string::npos) message = message.substr(close + 2);
+        if (size_t close = message.find("] "); close != std::string::npos)
+            message = message.substr(close + 2);
         const std::string lead = "parse error at ";
-        if (message.compare(0, lead.size(), lead) == 0) message = message.substr(lead.size());
+        if (message.compare(0, lead.size(), lead) == 0)
+            message = message.substr(lead.size());
         throw CompileError("invalid JSON: " + message);
     }
 }
 
-Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes textBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
 
 void checkCopy(const Source& source, const Bytes& bytes) {
     auto startsWith = [&](std::initializer_list<uint8_t> prefix) {
@@ -87,7 +91,9 @@ void AssetCompiler::error(const std::string& where, const std::string& message) 
     m_report.errors.push_back(text);
 }
 
-std::string AssetCompiler::display(const fs::path& file) const { return file.lexically_normal().string(); }
+std::string AssetCompiler::display(const fs::path& file) const {
+    return file.lexically_normal().string();
+}
 
 std::string AssetCompiler::inputHash(const Source& source) const {
     uint64_t h = FileIo::hash(FileIo::readFile(source.file));
@@ -95,7 +101,8 @@ std::string AssetCompiler::inputHash(const Source& source) const {
         // Each half of a pair is checked against the other, so both hashes cover both files.
         fs::path sibling = m_options.srcDir / "bones" / bonesSibling(source.rel, source.kind);
         std::error_code ec;
-        h = fs::exists(sibling, ec) ? FileIo::hash(FileIo::readFile(sibling), h) : FileIo::hash("no sibling", h);
+        h = fs::exists(sibling, ec) ? FileIo::hash(FileIo::readFile(sibling), h)
+                                    : FileIo::hash("no sibling", h);
     }
     return FileIo::toHex(h);
 }
@@ -117,8 +124,8 @@ AssetCompiler::Built AssetCompiler::build(const Source& source) {
             break;
         }
         case SourceKind::Picture: {
-            for (PictureOutput& picture : m_pictures->compile(parseJson(FileIo::readFile(source.file)),
-                                                              withExtension(rel, ".png"))) {
+            for (PictureOutput& picture :
+                 m_pictures->compile(parseJson(FileIo::readFile(source.file)), withExtension(rel, ".png"))) {
                 built.outputs.emplace_back(picture.path, std::move(picture.png));
             }
             break;
@@ -144,9 +151,11 @@ AssetCompiler::Built AssetCompiler::build(const Source& source) {
             std::string skeleton = bonesSibling(rel, source.kind);
             std::error_code ec;
             if (!fs::exists(m_options.srcDir / "bones" / skeleton, ec)) {
-                throw CompileError("no skeleton \"" + fs::path(skeleton).filename().string() + "\" beside this atlas");
+                throw CompileError("no skeleton \"" + fs::path(skeleton).filename().string() +
+                                   "\" beside this atlas");
             }
-            BonesValidator::Atlas atlas = BonesValidator::validateAtlas(parseJson(FileIo::readFile(source.file)), rel);
+            BonesValidator::Atlas atlas =
+                BonesValidator::validateAtlas(parseJson(FileIo::readFile(source.file)), rel);
             built.references.push_back(atlas.image);
             built.outputs.emplace_back(rel, textBytes(atlas.document.dump()));
             break;
@@ -156,14 +165,16 @@ AssetCompiler::Built AssetCompiler::build(const Source& source) {
             fs::path atlasFile = m_options.srcDir / "bones" / atlasRel;
             std::string atlasName = fs::path(atlasRel).filename().string();
             std::error_code ec;
-            if (!fs::exists(atlasFile, ec)) throw CompileError("no atlas \"" + atlasName + "\" beside this skeleton");
+            if (!fs::exists(atlasFile, ec))
+                throw CompileError("no atlas \"" + atlasName + "\" beside this skeleton");
             BonesValidator::Atlas atlas;
             try {
                 atlas = BonesValidator::validateAtlas(parseJson(FileIo::readFile(atlasFile)), atlasRel);
             } catch (const CompileError& e) {
                 throw CompileError("its atlas " + atlasName + " is invalid");
             }
-            json skeleton = BonesValidator::validateSkeleton(parseJson(FileIo::readFile(source.file)), atlas.document);
+            json skeleton =
+                BonesValidator::validateSkeleton(parseJson(FileIo::readFile(source.file)), atlas.document);
             built.outputs.emplace_back(rel, textBytes(skeleton.dump()));
             break;
         }
@@ -191,11 +202,13 @@ AssetCompiler::Report AssetCompiler::run() {
 
     std::vector<SourceTree::Problem> problems;
     std::vector<Source> sources = SourceTree::scan(m_options.srcDir, m_options.fontsDir, problems);
-    for (const SourceTree::Problem& problem : problems) error(display(problem.file), problem.message);
+    for (const SourceTree::Problem& problem : problems)
+        error(display(problem.file), problem.message);
 
     BuildManifest manifest;
     manifest.load(out);
-    const std::string key = std::string(kVersion) + "|fonts=" + m_options.fontsDir.lexically_normal().string();
+    const std::string key =
+        std::string(kVersion) + "|fonts=" + m_options.fontsDir.lexically_normal().string();
     const bool sameKey = manifest.key() == key;
     const std::map<std::string, BuildManifest::Entry> previous = manifest.entries();
     std::map<std::string, BuildManifest::Entry> current;
@@ -243,7 +256,8 @@ AssetCompiler::Report AssetCompiler::run() {
             current[source.key] = std::move(entry);
         } catch (const std::exception& e) {
             error(display(source.file), e.what());
-            if (source.kind == SourceKind::Layout) failedLayouts.insert(withExtension(source.rel, ".csb"));
+            if (source.kind == SourceKind::Layout)
+                failedLayouts.insert(withExtension(source.rel, ".csb"));
         }
     }
 
@@ -254,19 +268,24 @@ AssetCompiler::Report AssetCompiler::run() {
     for (const auto& [sourceKey, entry] : current) {
         for (const std::string& output : entry.outputs) {
             auto [it, inserted] = producers.emplace(output, sourceKey);
-            if (inserted) continue;
-            error(display(byKey.at(sourceKey)->file), "writes \"" + output + "\", which " + it->second + " writes too");
+            if (inserted)
+                continue;
+            error(display(byKey.at(sourceKey)->file),
+                  "writes \"" + output + "\", which " + it->second + " writes too");
             clashing.insert(sourceKey);
             clashing.insert(it->second);
         }
     }
     std::set<std::string> live;
-    for (const auto& [sourceKey, entry] : current) live.insert(entry.outputs.begin(), entry.outputs.end());
+    for (const auto& [sourceKey, entry] : current)
+        live.insert(entry.outputs.begin(), entry.outputs.end());
     std::map<std::string, BuildManifest::Entry> kept = current;
-    for (const std::string& sourceKey : clashing) kept.erase(sourceKey);
+    for (const std::string& sourceKey : clashing)
+        kept.erase(sourceKey);
     for (const auto& [sourceKey, entry] : previous) {
         for (const std::string& output : entry.outputs) {
-            if (!live.count(output) && FileIo::isCleanRelative(output)) fs::remove(out / output, ec);
+            if (!live.count(output) && FileIo::isCleanRelative(output))
+                fs::remove(out / output, ec);
         }
     }
     manifest.setKey(key);
@@ -278,24 +297,28 @@ AssetCompiler::Report AssetCompiler::run() {
     }
 
     AssetIndex index(m_options.searchPaths);
-    for (const std::string& output : live) index.add(output);
+    for (const std::string& output : live)
+        index.add(output);
     for (const auto& [sourceKey, entry] : current) {
         for (const Reference& ref : entry.references) {
             std::string where = display(byKey.at(sourceKey)->file);
-            std::string prefix = (ref.context.empty() ? "" : ref.context + ": ") + ref.what + " \"" + ref.path + "\"";
+            std::string prefix =
+                (ref.context.empty() ? "" : ref.context + ": ") + ref.what + " \"" + ref.path + "\"";
             std::optional<std::string> found = index.resolve(ref.path, ref.baseDir, ref.useSearchPaths);
             if (!found) {
                 error(where, prefix + " does not exist");
                 continue;
             }
-            if (ref.minWidth == 0 && ref.minHeight == 0) continue;
-            std::optional<std::pair<int, int>> size = PictureCompiler::pngSize(FileIo::readFile(out / *found));
+            if (ref.minWidth == 0 && ref.minHeight == 0)
+                continue;
+            std::optional<std::pair<int, int>> size =
+                PictureCompiler::pngSize(FileIo::readFile(out / *found));
             if (!size) {
                 error(where, prefix + " is not a PNG");
             } else if (size->first < ref.minWidth || size->second < ref.minHeight) {
-                error(where, prefix + " is " + std::to_string(size->first) + "x" + std::to_string(size->second) +
-                                 ", smaller than its regions need (" + std::to_string(ref.minWidth) + "x" +
-                                 std::to_string(ref.minHeight) + ")");
+                error(where, prefix + " is " + std::to_string(size->first) + "x" +
+                                 std::to_string(size->second) + ", smaller than its regions need (" +
+                                 std::to_string(ref.minWidth) + "x" + std::to_string(ref.minHeight) + ")");
             }
         }
     }

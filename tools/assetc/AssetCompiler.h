@@ -36,7 +36,7 @@ public:
     };
 
     struct Report {
-        std::vector<std::string> built;  // source keys ("layouts/demo/demo.json"), in build order
+        std::vector<std::string> built;   // source keys ("layouts/demo/demo.json"), in build order
         std::vector<std::string> errors;  // the messages, without the "assetc: error: " prefix
         bool ok() const { return errors.empty(); }
     };

@@ -27,7 +27,8 @@ public:
 
     // `skipLayouts` are output paths of layouts whose sources failed in this build; their lines are
     // not checked, since that failure is already reported.
-    ContractChecker(const AssetIndex& index, std::filesystem::path outDir, std::set<std::string> skipLayouts = {});
+    ContractChecker(const AssetIndex& index, std::filesystem::path outDir,
+                    std::set<std::string> skipLayouts = {});
 
     std::vector<Failure> check(const std::string& text);
 

@@ -16,8 +16,9 @@ using nlohmann::json;
 namespace {
 
 const std::array<const char*, 5> kTypes{"node", "sprite", "label", "progressbar", "particle"};
-const std::array<const char*, 7> kProperties{"position", "scale", "rotation", "opacity", "color", "visible", "picture"};
-const std::array<const char*, 10> kEases{"linear", "in",     "out",    "inout",  "sineIn",
+const std::array<const char*, 7> kProperties{"position", "scale",   "rotation", "opacity",
+                                             "color",    "visible", "picture"};
+const std::array<const char*, 10> kEases{"linear",  "in",        "out",    "inout",   "sineIn",
                                          "sineOut", "sineInOut", "backIn", "backOut", "step"};
 
 template <size_t N>
@@ -28,7 +29,8 @@ bool oneOf(const std::array<const char*, N>& list, const std::string& value) {
 template <size_t N>
 std::string listText(const std::array<const char*, N>& list) {
     std::string out;
-    for (size_t i = 0; i < N; ++i) out += (i ? ", " : "") + std::string("\"") + list[i] + "\"";
+    for (size_t i = 0; i < N; ++i)
+        out += (i ? ", " : "") + std::string("\"") + list[i] + "\"";
     return out;
 }
 
@@ -37,18 +39,24 @@ json colorJson(const json& value, const std::string& label) {
     return json::array({rgba[0], rgba[1], rgba[2]});
 }
 
-json vec2Json(std::array<double, 2> v) { return json::array({v[0], v[1]}); }
+json vec2Json(std::array<double, 2> v) {
+    return json::array({v[0], v[1]});
+}
 
 json scaleJson(const json& value, const std::string& label) {
     if (value.is_number()) {
         double s = value.get<double>();
         return json::array({s, s});
     }
-    if (value.is_array() && value.size() == 2) return vec2Json(JsonReader::toVec2(value, label));
-    throw CompileError(label + " must be a number or a pair of numbers [sx, sy], not " + JsonReader::brief(value));
+    if (value.is_array() && value.size() == 2)
+        return vec2Json(JsonReader::toVec2(value, label));
+    throw CompileError(label + " must be a number or a pair of numbers [sx, sy], not " +
+                       JsonReader::brief(value));
 }
 
-std::string nodeWhere(const std::string& path) { return path.empty() ? "root node" : "node \"" + path + "\""; }
+std::string nodeWhere(const std::string& path) {
+    return path.empty() ? "root node" : "node \"" + path + "\"";
+}
 
 }  // namespace
 
@@ -79,21 +87,25 @@ std::string LayoutCompiler::readAsset(const json& value, const std::string& labe
     });
     if (!FileIo::isCleanRelative(path) || !extensionOk) {
         std::string exts;
-        for (size_t i = 0; i < extensions.size(); ++i) exts += (i ? " or " : "") + extensions[i];
-        throw CompileError(label + " must be an asset path ending in " + exts + ", not " + JsonReader::brief(value));
+        for (size_t i = 0; i < extensions.size(); ++i)
+            exts += (i ? " or " : "") + extensions[i];
+        throw CompileError(label + " must be an asset path ending in " + exts + ", not " +
+                           JsonReader::brief(value));
     }
     Reference ref;
     ref.what = what;
     ref.path = path;
     ref.context = "layout " + m_layoutName;
-    if (std::find(m_references.begin(), m_references.end(), ref) == m_references.end()) m_references.push_back(ref);
+    if (std::find(m_references.begin(), m_references.end(), ref) == m_references.end())
+        m_references.push_back(ref);
     return path;
 }
 
 json LayoutCompiler::compileNode(const json& source, const std::string& path) {
     JsonReader in(source, nodeWhere(path));
     std::string type = in.string("type", "node");
-    if (!oneOf(kTypes, type)) in.fail("\"type\" must be one of " + listText(kTypes) + ", not \"" + type + "\"");
+    if (!oneOf(kTypes, type))
+        in.fail("\"type\" must be one of " + listText(kTypes) + ", not \"" + type + "\"");
     bool centred = type != "node";
 
     json node;
@@ -102,12 +114,14 @@ json LayoutCompiler::compileNode(const json& source, const std::string& path) {
     node["tag"] = in.integer("tag", 0, INT32_MIN, INT32_MAX);
     node["zOrder"] = in.integer("zOrder", 0, INT32_MIN, INT32_MAX);
     node["position"] = vec2Json(in.vec2("position", {0, 0}));
-    node["anchor"] = vec2Json(in.vec2("anchor", centred ? std::array<double, 2>{0.5, 0.5} : std::array<double, 2>{0, 0}));
+    node["anchor"] =
+        vec2Json(in.vec2("anchor", centred ? std::array<double, 2>{0.5, 0.5} : std::array<double, 2>{0, 0}));
 
     const json* scale = in.get("scale");
     const json* scaleX = in.get("scaleX");
     const json* scaleY = in.get("scaleY");
-    if (scale && (scaleX || scaleY)) in.fail("give either \"scale\" or \"scaleX\"/\"scaleY\", not both");
+    if (scale && (scaleX || scaleY))
+        in.fail("give either \"scale\" or \"scaleX\"/\"scaleY\", not both");
     if (scale) {
         node["scale"] = scaleJson(*scale, in.label("scale"));
     } else {
@@ -124,7 +138,8 @@ json LayoutCompiler::compileNode(const json& source, const std::string& path) {
 
     if (type == "node" || type == "label" || type == "particle") {
         std::array<double, 2> size = in.vec2("size", {0, 0});
-        if (size[0] < 0 || size[1] < 0) in.fail("\"size\" must not be negative");
+        if (size[0] < 0 || size[1] < 0)
+            in.fail("\"size\" must not be negative");
         node["size"] = vec2Json(size);
     }
     if (type == "sprite" || type == "progressbar") {
@@ -193,14 +208,17 @@ json LayoutCompiler::compileTimeline(const json& source, const json& root) {
                 track.fail(e.what());
             }
             std::optional<std::vector<int>> chain = path.find(root);
-            if (!chain) track.fail("no node \"" + pathText + "\" in the layout");
+            if (!chain)
+                track.fail("no node \"" + pathText + "\" in the layout");
             std::string property = track.requireString("property");
             if (!oneOf(kProperties, property)) {
-                track.fail("\"property\" must be one of " + listText(kProperties) + ", not \"" + property + "\"");
+                track.fail("\"property\" must be one of " + listText(kProperties) + ", not \"" + property +
+                           "\"");
             }
             if (property == "picture") {
                 const json* node = &root;
-                for (int index : *chain) node = &(*node)["children"][static_cast<size_t>(index)];
+                for (int index : *chain)
+                    node = &(*node)["children"][static_cast<size_t>(index)];
                 if ((*node)["type"] != "sprite" && (*node)["type"] != "progressbar") {
                     track.fail("a \"picture\" track needs a sprite or progressbar node, not a " +
                                (*node)["type"].get<std::string>());
@@ -213,15 +231,18 @@ json LayoutCompiler::compileTimeline(const json& source, const json& root) {
             seen[key] = i + 1;
             json keys = compileKeys(track.requireArray("keys"), property, frames, where);
             track.finish();
-            tracks.push_back({{"path", path.text()}, {"node", *chain}, {"property", property}, {"keys", std::move(keys)}});
+            tracks.push_back(
+                {{"path", path.text()}, {"node", *chain}, {"property", property}, {"keys", std::move(keys)}});
         }
     }
     in.finish();
     return {{"frames", frames}, {"loop", loop}, {"tracks", std::move(tracks)}};
 }
 
-json LayoutCompiler::compileKeys(const json& keys, const std::string& property, int frames, const std::string& where) {
-    if (keys.empty()) throw CompileError(where + ": \"keys\" must not be empty");
+json LayoutCompiler::compileKeys(const json& keys, const std::string& property, int frames,
+                                 const std::string& where) {
+    if (keys.empty())
+        throw CompileError(where + ": \"keys\" must not be empty");
     bool stepOnly = property == "visible" || property == "picture";
     json out = json::array();
     int previous = -1;
@@ -247,24 +268,31 @@ json LayoutCompiler::compileKeys(const json& keys, const std::string& property, 
         } else if (property == "color") {
             normalised = colorJson(value, label);
         } else if (property == "visible") {
-            if (!value.is_boolean()) key.fail("\"value\" must be true or false, not " + JsonReader::brief(value));
+            if (!value.is_boolean())
+                key.fail("\"value\" must be true or false, not " + JsonReader::brief(value));
             normalised = value;
         } else {
             normalised = readAsset(value, label, "picture", {".png", ".jpg"});
         }
         std::string ease = key.string("ease", stepOnly ? "step" : "linear");
         if (stepOnly && ease != "step") {
-            key.fail("a " + property + " track only holds values: \"ease\" must be \"step\", not \"" + ease + "\"");
+            key.fail("a " + property + " track only holds values: \"ease\" must be \"step\", not \"" + ease +
+                     "\"");
         }
-        if (!oneOf(kEases, ease)) key.fail("\"ease\" must be one of " + listText(kEases) + ", not \"" + ease + "\"");
+        if (!oneOf(kEases, ease))
+            key.fail("\"ease\" must be one of " + listText(kEases) + ", not \"" + ease + "\"");
         key.finish();
         out.push_back({{"frame", frame}, {"value", std::move(normalised)}, {"ease", ease}});
     }
     return out;
 }
 
-Bytes LayoutCompiler::toCsb(const json& document) { return json::to_cbor(document); }
+Bytes LayoutCompiler::toCsb(const json& document) {
+    return json::to_cbor(document);
+}
 
-json LayoutCompiler::fromCsb(const Bytes& bytes) { return json::from_cbor(bytes); }
+json LayoutCompiler::fromCsb(const Bytes& bytes) {
+    return json::from_cbor(bytes);
+}
 
 }  // namespace assetc

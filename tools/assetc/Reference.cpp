@@ -3,8 +3,9 @@
 namespace assetc {
 
 nlohmann::json Reference::toJson() const {
-    return {{"what", what},         {"path", path},         {"baseDir", baseDir}, {"search", useSearchPaths},
-            {"minWidth", minWidth}, {"minHeight", minHeight}, {"context", context}};
+    return {
+        {"what", what},         {"path", path},           {"baseDir", baseDir}, {"search", useSearchPaths},
+        {"minWidth", minWidth}, {"minHeight", minHeight}, {"context", context}};
 }
 
 Reference Reference::fromJson(const nlohmann::json& value) {

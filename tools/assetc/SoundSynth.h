@@ -37,14 +37,14 @@ private:
     };
     enum class Wave { Sine, Square, Triangle, Saw, Noise };
     struct Tone {
-        double start = 0;     // seconds
-        double gate = 0;      // seconds the note is held, before the release
+        double start = 0;  // seconds
+        double gate = 0;   // seconds the note is held, before the release
         double frequency = 0;
-        double slideTo = 0;   // 0 = no slide
+        double slideTo = 0;  // 0 = no slide
         Wave wave = Wave::Sine;
         double gain = 0.5;
         Envelope envelope;
-        double lowpass = 0;   // Hz, 0 = off
+        double lowpass = 0;  // Hz, 0 = off
         double highpass = 0;
         uint32_t seed = 1;
     };

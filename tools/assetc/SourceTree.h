@@ -24,7 +24,7 @@ struct Source {
     std::string key;             // unique name in messages and the manifest: "layouts/demo/demo.json"
     std::filesystem::path file;  // where to read it
     SourceKind kind = SourceKind::Layout;
-    std::string rel;             // path inside its kind's folder: "demo/demo.json"
+    std::string rel;  // path inside its kind's folder: "demo/demo.json"
 };
 
 // The sources of one build: every file under the kind folders of the source root (layouts/,
@@ -41,8 +41,8 @@ public:
 
     // Sorted by kind (in the order of SourceKind) and then by key, so builds are reproducible and
     // pictures exist before the files that refer to them are checked.
-    static std::vector<Source> scan(const std::filesystem::path& srcDir, const std::filesystem::path& fontsDir,
-                                    std::vector<Problem>& problems);
+    static std::vector<Source> scan(const std::filesystem::path& srcDir,
+                                    const std::filesystem::path& fontsDir, std::vector<Problem>& problems);
 };
 
 }  // namespace assetc

@@ -8,7 +8,8 @@ namespace {
 void usage(std::ostream& out) {
     out << "usage: assetc --src DIR --out DIR [--fonts DIR] [--search-path DIR]...\n"
            "  Compiles the asset sources under --src into --out, rebuilding only what changed.\n"
-           "  --fonts        folder with DejaVuSans.ttf (default " ASSETC_DEFAULT_FONTS ")\n"
+           "  --fonts        folder with DejaVuSans.ttf (default " ASSETC_DEFAULT_FONTS
+           ")\n"
            "  --search-path  an output folder the game also looks in for files named without it;\n"
            "                 may be given several times, tried in order\n";
 }
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     assetc::AssetCompiler compiler(options, std::cout, std::cerr);
     assetc::AssetCompiler::Report report = compiler.run();
     if (!report.ok()) {
-        std::cerr << "assetc: " << report.errors.size() << (report.errors.size() == 1 ? " error" : " errors") << "\n";
+        std::cerr << "assetc: " << report.errors.size() << (report.errors.size() == 1 ? " error" : " errors")
+                  << "\n";
         return 1;
     }
     return 0;

@@ -28,7 +28,7 @@ TEST(App, RestartKeepsTheWritableFolderAndWhatWasSaved) {
         folder = t.writableDir();
         ASSERT_TRUE(std::filesystem::is_directory(folder));
         t.app().settings().setIntegerForKey("coin", 42);
-        t.frames(1);  // the frame's writes are committed at its end
+        t.frames(1);                                          // the frame's writes are committed at its end
         t.app().settings().setBoolForKey("map1_open", true);  // committed when the App goes
 
         t.restart();

@@ -99,7 +99,8 @@ TEST(InputDriver, PathThatMatchesNothingTouchesNothing) {
     const Case cases[] = {
         {"tap", [&](std::string* e) { return input.tap("missing", 0, e); }, "no node matches \"missing\""},
         {"down", [&](std::string* e) { return input.down("a//b", 0, e); }, "bad node path \"a//b\""},
-        {"drag from", [&](std::string* e) { return input.drag("missing", "here", 0.1, 0, e); }, "\"missing\""},
+        {"drag from", [&](std::string* e) { return input.drag("missing", "here", 0.1, 0, e); },
+         "\"missing\""},
         {"drag to", [&](std::string* e) { return input.drag("here", "missing", 0.1, 0, e); }, "\"missing\""},
     };
     for (const Case& c : cases) {
@@ -118,8 +119,10 @@ TEST(InputDriver, DragPoints) {
         double seconds;
         size_t count;
     };
-    const Case cases[] = {{"no time is still one move", 0.0, 1}, {"a third of a frame", 0.005, 1},
-                          {"a tenth of a second", 0.1, 6}, {"one second", 1.0, 60}};
+    const Case cases[] = {{"no time is still one move", 0.0, 1},
+                          {"a third of a frame", 0.005, 1},
+                          {"a tenth of a second", 0.1, 6},
+                          {"one second", 1.0, 60}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Vec2> points = InputDriver::dragPoints({0, 0}, {60, -120}, c.seconds);

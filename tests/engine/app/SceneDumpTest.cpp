@@ -12,8 +12,8 @@
 #include "tests/support/TestApp.h"
 
 using namespace engine;
-using nlohmann::json;
 using kivo::test::TestApp;
+using nlohmann::json;
 
 namespace {
 

@@ -21,9 +21,9 @@
 namespace engine {
 namespace {
 
-using nlohmann::json;
 using kivo::test::loggedLines;
 using kivo::test::stderrOf;
+using nlohmann::json;
 
 const char* kAtlas = R"({
   "imagePath": "drop.png",
@@ -77,12 +77,16 @@ protected:
 
     // Loads both files under the empty name, as the game does, and builds the first armature.
     std::shared_ptr<ArmatureDisplay> buildFirst(BonesFactory& factory) {
-        if (!factory.parseSkeletonData("bones/drip/drip_ske.json", "")) return nullptr;
-        if (!factory.parseTextureAtlasData("bones/drip/drip_tex.json", "")) return nullptr;
+        if (!factory.parseSkeletonData("bones/drip/drip_ske.json", ""))
+            return nullptr;
+        if (!factory.parseTextureAtlasData("bones/drip/drip_tex.json", ""))
+            return nullptr;
         std::vector<std::string> armatures = factory.armatureNames();
-        if (armatures.empty()) return nullptr;
+        if (armatures.empty())
+            return nullptr;
         auto display = factory.buildArmatureDisplay(armatures.front());
-        if (display) m_app.scene()->addChild(display);
+        if (display)
+            m_app.scene()->addChild(display);
         return display;
     }
 
@@ -187,8 +191,8 @@ TEST_F(BonesFactoryTest, PosesBonesBetweenKeysOnTopOfTheirOwnPose) {
         float scaleX;
     };
     int frame = 0;
-    for (const Checkpoint& c : {Checkpoint{0, 10, 0, 1}, Checkpoint{15, -20, 45, 1.5f}, Checkpoint{30, -50, 90, 2},
-                                Checkpoint{40, -50, 90, 2}}) {
+    for (const Checkpoint& c : {Checkpoint{0, 10, 0, 1}, Checkpoint{15, -20, 45, 1.5f},
+                                Checkpoint{30, -50, 90, 2}, Checkpoint{40, -50, 90, 2}}) {
         SCOPED_TRACE(c.frame);
         m_app.frames(c.frame - frame);
         frame = c.frame;
@@ -224,22 +228,31 @@ TEST_F(BonesFactoryTest, ASkeletonFileThatFailsBuildsNothing) {
         {"not an object", "[1, 2, 3]"},
         {"no armatures", "{}"},
         {"an empty armature list", R"({"armatures": []})"},
-        {"an empty animation list", withEdit([](json& d) { d["armatures"][0]["animations"] = json::array(); }).dump()},
+        {"an empty animation list",
+         withEdit([](json& d) { d["armatures"][0]["animations"] = json::array(); }).dump()},
         {"no bones", withEdit([](json& d) { d["armatures"][0]["bones"] = json::array(); }).dump()},
-        {"a parent listed later", withEdit([](json& d) { d["armatures"][0]["bones"][1]["parent"] = "tip"; }).dump()},
-        {"a slot on no bone", withEdit([](json& d) { d["armatures"][0]["slots"][0]["bone"] = "tail"; }).dump()},
-        {"a track of no bone", withEdit([](json& d) { d["armatures"][0]["animations"][0]["tracks"][0]["bone"] = "x"; }).dump()},
+        {"a parent listed later",
+         withEdit([](json& d) { d["armatures"][0]["bones"][1]["parent"] = "tip"; }).dump()},
+        {"a slot on no bone",
+         withEdit([](json& d) { d["armatures"][0]["slots"][0]["bone"] = "tail"; }).dump()},
+        {"a track of no bone",
+         withEdit([](json& d) { d["armatures"][0]["animations"][0]["tracks"][0]["bone"] = "x"; }).dump()},
         {"x as text", withEdit([](json& d) { d["armatures"][0]["bones"][1]["x"] = "left"; }).dump()},
         {"no frames", withEdit([](json& d) { d["armatures"][0]["animations"][0]["frames"] = 0; }).dump()},
-        {"a key past the end",
-         withEdit([](json& d) { d["armatures"][0]["animations"][0]["tracks"][0]["keys"][1]["frame"] = 31; }).dump()},
-        {"keys out of order",
-         withEdit([](json& d) { d["armatures"][0]["animations"][0]["tracks"][0]["keys"][1]["frame"] = 0; }).dump()},
-        {"a negative play count", withEdit([](json& d) { d["armatures"][0]["animations"][1]["playTimes"] = -1; }).dump()},
+        {"a key past the end", withEdit([](json& d) {
+                                   d["armatures"][0]["animations"][0]["tracks"][0]["keys"][1]["frame"] = 31;
+                               }).dump()},
+        {"keys out of order", withEdit([](json& d) {
+                                  d["armatures"][0]["animations"][0]["tracks"][0]["keys"][1]["frame"] = 0;
+                              }).dump()},
+        {"a negative play count",
+         withEdit([](json& d) { d["armatures"][0]["animations"][1]["playTimes"] = -1; }).dump()},
         {"bones 65 deep", withEdit([](json& d) {
-             json& bones = d["armatures"][0]["bones"];
-             for (int i = 0; i < 64; ++i) bones.push_back({{"name", "b" + std::to_string(i)}, {"parent", i ? "b" + std::to_string(i - 1) : "root"}});
-         }).dump()},
+                              json& bones = d["armatures"][0]["bones"];
+                              for (int i = 0; i < 64; ++i)
+                                  bones.push_back({{"name", "b" + std::to_string(i)},
+                                                   {"parent", i ? "b" + std::to_string(i - 1) : "root"}});
+                          }).dump()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,10 +282,13 @@ TEST_F(BonesFactoryTest, AnAtlasThatFailsIsRefusedAndTheSlotsStayEmpty) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {"a missing picture", R"({"imagePath": "nothere.png", "regions": [{"name": "a", "x": 0, "y": 0, "w": 1, "h": 1}]})"},
+        {"a missing picture",
+         R"({"imagePath": "nothere.png", "regions": [{"name": "a", "x": 0, "y": 0, "w": 1, "h": 1}]})"},
         {"no regions", R"({"imagePath": "drop.png", "regions": []})"},
-        {"a region without width", R"({"imagePath": "drop.png", "regions": [{"name": "a", "x": 0, "y": 0, "w": 0, "h": 1}]})"},
-        {"a region name that is a number", R"({"imagePath": "drop.png", "regions": [{"name": 5, "x": 0, "y": 0, "w": 1, "h": 1}]})"},
+        {"a region without width",
+         R"({"imagePath": "drop.png", "regions": [{"name": "a", "x": 0, "y": 0, "w": 0, "h": 1}]})"},
+        {"a region name that is a number",
+         R"({"imagePath": "drop.png", "regions": [{"name": 5, "x": 0, "y": 0, "w": 1, "h": 1}]})"},
         {"garbage", "\x01\x02\xff"},
     };
     for (const Case& c : cases) {
@@ -281,7 +297,8 @@ TEST_F(BonesFactoryTest, AnAtlasThatFailsIsRefusedAndTheSlotsStayEmpty) {
         BonesFactory factory;
         ASSERT_TRUE(factory.parseSkeletonData("bones/drip/drip_ske.json"));
         bool loaded = true;
-        std::string log = stderrOf([&] { loaded = factory.parseTextureAtlasData("bones/drip/bad_tex.json"); });
+        std::string log =
+            stderrOf([&] { loaded = factory.parseTextureAtlasData("bones/drip/bad_tex.json"); });
         EXPECT_FALSE(loaded);
         EXPECT_EQ(loggedLines(log), 1) << log;
         std::shared_ptr<ArmatureDisplay> display = factory.buildArmatureDisplay("drip");
@@ -308,15 +325,17 @@ TEST_F(BonesFactoryTest, SurvivesRandomByteFlips) {
             BonesFactory factory;
             bool loaded = false;
             std::string log = stderrOf([&] {
-                loaded = c.atlas ? factory.parseTextureAtlasDataFromMemory(bytes.data(), bytes.size(), "", base)
-                                 : factory.parseSkeletonDataFromMemory(bytes.data(), bytes.size());
+                loaded = c.atlas
+                             ? factory.parseTextureAtlasDataFromMemory(bytes.data(), bytes.size(), "", base)
+                             : factory.parseSkeletonDataFromMemory(bytes.data(), bytes.size());
             });
             if (!loaded) {
                 ++refused;
                 ASSERT_EQ(loggedLines(log), 1) << log;
                 continue;
             }
-            if (c.atlas) continue;
+            if (c.atlas)
+                continue;
             std::vector<std::string> armatures = factory.armatureNames();
             ASSERT_FALSE(armatures.empty());
             auto display = factory.buildArmatureDisplay(armatures.front());

@@ -54,15 +54,20 @@ struct Stage {
     TouchDispatcher& dispatcher() { return t.app().touchDispatcher(); }
 
     // A listener that logs every call; began answers `claims`.
-    std::shared_ptr<TouchListener> listener(const std::string& label, bool swallow, std::function<bool()> claims) {
+    std::shared_ptr<TouchListener> listener(const std::string& label, bool swallow,
+                                            std::function<bool()> claims) {
         auto l = TouchListener::create();
         l->setSwallowTouches(swallow);
         l->onTouchBegan = [this, label, claims](Touch* touch, Event*) {
             log += label + ".began" + idSuffix(touch) + " ";
             return claims();
         };
-        l->onTouchMoved = [this, label](Touch* touch, Event*) { log += label + ".moved" + idSuffix(touch) + " "; };
-        l->onTouchEnded = [this, label](Touch* touch, Event*) { log += label + ".ended" + idSuffix(touch) + " "; };
+        l->onTouchMoved = [this, label](Touch* touch, Event*) {
+            log += label + ".moved" + idSuffix(touch) + " ";
+        };
+        l->onTouchEnded = [this, label](Touch* touch, Event*) {
+            log += label + ".ended" + idSuffix(touch) + " ";
+        };
         l->onTouchCancelled = [this, label](Touch* touch, Event*) {
             log += label + ".cancelled" + idSuffix(touch) + " ";
         };
@@ -87,7 +92,9 @@ struct Stage {
         out.swap(log);
         return out;
     }
-    static std::string idSuffix(Touch* touch) { return touch->getId() ? "#" + std::to_string(touch->getId()) : ""; }
+    static std::string idSuffix(Touch* touch) {
+        return touch->getId() ? "#" + std::to_string(touch->getId()) : "";
+    }
 };
 
 }  // namespace
@@ -135,7 +142,9 @@ TEST(TouchDispatcher, OfferOrderAndClaims) {
          {{"g:b", 0, "b", false, true}, {"g:a", 0, "a", true, true}, {"g:lower", 0, "lower", true, true}},
          "g:b.began g:a.began g:b.moved g:a.moved g:b.ended g:a.ended "},
         {"a claim without swallowing does not stop later claims from swallowing",
-         {{"f-1", -1, nullptr, false, true}, {"g:a", 0, "a", false, false}, {"g:lower", 0, "lower", true, true}},
+         {{"f-1", -1, nullptr, false, true},
+          {"g:a", 0, "a", false, false},
+          {"g:lower", 0, "lower", true, true}},
          "f-1.began g:a.began g:lower.began f-1.moved g:lower.moved f-1.ended g:lower.ended "},
         {"equal fixed priorities keep the order of registration",
          {{"x", -1, nullptr, true, false}, {"y", -1, nullptr, true, false}, {"z", -1, nullptr, true, false}},
@@ -214,8 +223,9 @@ TEST(TouchDispatcher, SecondFingerDuringAClaimedFirst) {
     s.t.up(52, 52, 1);
     s.t.move(14, 14, 0);
     s.t.up(14, 14, 0);
-    EXPECT_EQ(s.take(),
-              "guard.began view.began guard.began#1 view.moved guard.moved#1 guard.ended#1 view.moved view.ended ");
+    EXPECT_EQ(
+        s.take(),
+        "guard.began view.began guard.began#1 view.moved guard.moved#1 guard.ended#1 view.moved view.ended ");
     EXPECT_FALSE(s.dispatcher().hasActiveTouch(0));
     EXPECT_FALSE(s.dispatcher().hasActiveTouch(1));
 }
@@ -228,8 +238,8 @@ TEST(TouchDispatcher, ListenersGoWithTheirNode) {
         bool listenerKept;
     };
     const Case cases[] = {
-        {"removed with cleanup", [](Stage& s) { s.nodes["a"]->removeFromParent(); },
-         "a.began a.moved ", false},
+        {"removed with cleanup", [](Stage& s) { s.nodes["a"]->removeFromParent(); }, "a.began a.moved ",
+         false},
         {"removed without cleanup, then back",
          [](Stage& s) {
              s.nodes["a"]->removeFromParentAndCleanup(false);
@@ -279,7 +289,8 @@ TEST(TouchDispatcher, ListenerRemovedDuringDispatchIsNeverCalledAgain) {
     const Case cases[] = {
         {"before it is offered the touch", "began", true, "first.began first.moved first.ended "},
         {"while both hold the touch", "moved", true, "first.began second.began first.moved first.ended "},
-        {"when the touch ends", "ended", true, "first.began second.began first.moved second.moved first.ended "},
+        {"when the touch ends", "ended", true,
+         "first.began second.began first.moved second.moved first.ended "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,10 +366,12 @@ TEST(TouchDispatcher, BackKey) {
     const Case cases[] = {
         {"pressed, then released, in the order of registration", [](Stage&) {},
          "lower.down6 upper.down6 lower.up6 upper.up6 "},
-        {"a paused node hears nothing", [](Stage& s) { s.nodes["lower"]->pause(); }, "upper.down6 upper.up6 "},
+        {"a paused node hears nothing", [](Stage& s) { s.nodes["lower"]->pause(); },
+         "upper.down6 upper.up6 "},
         {"a node that left the scene hears nothing",
          [](Stage& s) { s.nodes["lower"]->removeFromParentAndCleanup(false); }, "upper.down6 upper.up6 "},
-        {"removed with its node", [](Stage& s) {
+        {"removed with its node",
+         [](Stage& s) {
              s.nodes["lower"]->removeFromParent();
              s.t.scene()->addChild(s.nodes["lower"]);
          },
@@ -371,8 +384,12 @@ TEST(TouchDispatcher, BackKey) {
         for (const char* name : {"lower", "upper"}) {
             auto k = KeyboardListener::create();
             std::string label = name;
-            k->onKeyPressed = [&s, label](int code, Event*) { s.log += label + ".down" + std::to_string(code) + " "; };
-            k->onKeyReleased = [&s, label](int code, Event*) { s.log += label + ".up" + std::to_string(code) + " "; };
+            k->onKeyPressed = [&s, label](int code, Event*) {
+                s.log += label + ".down" + std::to_string(code) + " ";
+            };
+            k->onKeyReleased = [&s, label](int code, Event*) {
+                s.log += label + ".up" + std::to_string(code) + " ";
+            };
             s.dispatcher().addKeyboardListener(k, s.nodes[name].get());
             keep.push_back(k);
         }

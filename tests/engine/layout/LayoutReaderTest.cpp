@@ -24,9 +24,9 @@
 namespace engine {
 namespace {
 
-using nlohmann::json;
 using kivo::test::loggedLines;
 using kivo::test::stderrOf;
+using nlohmann::json;
 
 const char* kSparksPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
@@ -37,53 +37,68 @@ const char* kSparksPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // A layout with a node of every type and every property set away from its default.
 json everyPropertyLayout() {
-    return {
-        {"format", "kivo-layout"},
-        {"version", 1},
-        {"root",
-         {{"type", "node"},
-          {"name", "root"},
-          {"size", {680, 1024}},
-          {"children",
-           {{{"type", "sprite"},
-             {"name", "girl"},
-             {"tag", 7},
-             {"zOrder", 2},
-             {"position", {340, 512.5}},
-             {"anchor", {0.5, 0}},
-             {"scale", {1.5, 0.5}},
-             {"rotation", 30},
-             {"opacity", 128},
-             {"color", {255, 0, 0}},
-             {"visible", false},
-             {"picture", "pics/a.png"},
-             {"flipX", true},
-             {"cascadeOpacity", false},
-             {"children",
-              {{{"type", "node"},
-                {"name", "face"},
-                {"position", {1, 2}},
-                {"children", {{{"type", "sprite"}, {"name", "biyan"}, {"tag", -3}, {"picture", "pics/b.png"}, {"flipY", true}}}}}}}},
-            {{"type", "label"}, {"name", "title"}, {"text", "Hello"}, {"fontSize", 30}, {"color", {0, 0, 255}}},
-            {{"type", "progressbar"}, {"name", "bar"}, {"picture", "pics/a.png"}, {"percent", 40}, {"direction", "rightToLeft"}},
-            {{"type", "particle"}, {"name", "sparks"}, {"file", "fx/sparks.plist"}, {"position", {5, 6}}},
-            {{"type", "sprite"}, {"name", "ghost"}, {"picture", "pics/missing.png"}, {"size", {30, 40}}},
-            {{"type", "node"},
-             {"name", "group"},
-             {"opacity", 128},
-             {"color", {0, 255, 255}},
-             {"children", {{{"type", "sprite"}, {"name", "dot"}, {"picture", "pics/b.png"}}}}},
-            {{"type", "node"},
-             {"name", "solo"},
-             {"opacity", 128},
-             {"cascadeOpacity", false},
-             {"cascadeColor", false},
-             {"color", {0, 0, 0}},
-             {"children", {{{"type", "sprite"}, {"name", "dot"}, {"picture", "pics/b.png"}}}}}}}}},
-        {"timeline",
-         {{"frames", 30},
-          {"tracks",
-           {{{"node", {0}}, {"path", "girl"}, {"property", "position"}, {"keys", {{{"frame", 0}, {"value", {0, 0}}}}}}}}}}};
+    return {{"format", "kivo-layout"},
+            {"version", 1},
+            {"root",
+             {{"type", "node"},
+              {"name", "root"},
+              {"size", {680, 1024}},
+              {"children",
+               {{{"type", "sprite"},
+                 {"name", "girl"},
+                 {"tag", 7},
+                 {"zOrder", 2},
+                 {"position", {340, 512.5}},
+                 {"anchor", {0.5, 0}},
+                 {"scale", {1.5, 0.5}},
+                 {"rotation", 30},
+                 {"opacity", 128},
+                 {"color", {255, 0, 0}},
+                 {"visible", false},
+                 {"picture", "pics/a.png"},
+                 {"flipX", true},
+                 {"cascadeOpacity", false},
+                 {"children",
+                  {{{"type", "node"},
+                    {"name", "face"},
+                    {"position", {1, 2}},
+                    {"children",
+                     {{{"type", "sprite"},
+                       {"name", "biyan"},
+                       {"tag", -3},
+                       {"picture", "pics/b.png"},
+                       {"flipY", true}}}}}}}},
+                {{"type", "label"},
+                 {"name", "title"},
+                 {"text", "Hello"},
+                 {"fontSize", 30},
+                 {"color", {0, 0, 255}}},
+                {{"type", "progressbar"},
+                 {"name", "bar"},
+                 {"picture", "pics/a.png"},
+                 {"percent", 40},
+                 {"direction", "rightToLeft"}},
+                {{"type", "particle"}, {"name", "sparks"}, {"file", "fx/sparks.plist"}, {"position", {5, 6}}},
+                {{"type", "sprite"}, {"name", "ghost"}, {"picture", "pics/missing.png"}, {"size", {30, 40}}},
+                {{"type", "node"},
+                 {"name", "group"},
+                 {"opacity", 128},
+                 {"color", {0, 255, 255}},
+                 {"children", {{{"type", "sprite"}, {"name", "dot"}, {"picture", "pics/b.png"}}}}},
+                {{"type", "node"},
+                 {"name", "solo"},
+                 {"opacity", 128},
+                 {"cascadeOpacity", false},
+                 {"cascadeColor", false},
+                 {"color", {0, 0, 0}},
+                 {"children", {{{"type", "sprite"}, {"name", "dot"}, {"picture", "pics/b.png"}}}}}}}}},
+            {"timeline",
+             {{"frames", 30},
+              {"tracks",
+               {{{"node", {0}},
+                 {"path", "girl"},
+                 {"property", "position"},
+                 {"keys", {{{"frame", 0}, {"value", {0, 0}}}}}}}}}}};
 }
 
 class LayoutReaderTest : public ::testing::Test {
@@ -174,7 +189,8 @@ TEST_F(LayoutReaderTest, BuildsEveryPropertyOfEveryNodeType) {
 }
 
 TEST_F(LayoutReaderTest, GroupsPassOpacityAndColourOnUnlessTheLayoutSaysNot) {
-    std::shared_ptr<Node> root = load(everyPropertyLayout());
+    std::shared_ptr<Node> root;
+    stderrOf([&] { root = load(everyPropertyLayout()); });  // the missing picture is reported
     ASSERT_TRUE(root);
     m_app.scene()->addChild(root);
     m_app.app().render();
@@ -189,7 +205,8 @@ TEST_F(LayoutReaderTest, GroupsPassOpacityAndColourOnUnlessTheLayoutSaysNot) {
 
 TEST_F(LayoutReaderTest, LoadsFilesThroughTheSearchPaths) {
     kivo::test::writeBytes(m_app.writableDir() + "/layouts/demo.csb", json::to_cbor(everyPropertyLayout()));
-    std::shared_ptr<Node> root = LayoutReader::createNode("layouts/demo.csb");
+    std::shared_ptr<Node> root;
+    stderrOf([&] { root = LayoutReader::createNode("layouts/demo.csb"); });
     ASSERT_TRUE(root);
     ASSERT_TRUE(root->getChildByName("girl"));
     EXPECT_TRUE(root->getChildByName("girl")->getChildByName("face")->getChildByName("biyan"));
@@ -204,7 +221,8 @@ TEST_F(LayoutReaderTest, LoadsFilesThroughTheSearchPaths) {
 // A chain of plain nodes `depth` deep (the root counts as one), the deepest named "bottom".
 json chainOfDepth(int depth) {
     json node = {{"name", "bottom"}};
-    for (int i = 1; i < depth; ++i) node = {{"name", "n"}, {"children", json::array({node})}};
+    for (int i = 1; i < depth; ++i)
+        node = {{"name", "n"}, {"children", json::array({node})}};
     return {{"format", "kivo-layout"}, {"version", 1}, {"root", node}};
 }
 
@@ -222,7 +240,8 @@ TEST_F(LayoutReaderTest, NestsUpToTheDepthLimitAndNoFurther) {
     EXPECT_EQ(node->getName(), "bottom");
 
     std::vector<uint8_t> tooDeep = json::to_cbor(chainOfDepth(LayoutDocument::kMaxDepth + 1));
-    std::string log = stderrOf([&] { root = LayoutReader::createNodeFromMemory(tooDeep.data(), tooDeep.size()); });
+    std::string log =
+        stderrOf([&] { root = LayoutReader::createNodeFromMemory(tooDeep.data(), tooDeep.size()); });
     EXPECT_FALSE(root);
     EXPECT_EQ(loggedLines(log), 1) << log;
 }
@@ -242,7 +261,8 @@ TEST_F(LayoutReaderTest, RefusesMalformedInputWithOneLine) {
     nestingBomb.push_back(0);
     std::vector<uint8_t> random(512);
     std::mt19937 generator(7);
-    for (auto& b : random) b = static_cast<uint8_t>(generator());
+    for (auto& b : random)
+        b = static_cast<uint8_t>(generator());
 
     struct Case {
         const char* name;
@@ -263,37 +283,62 @@ TEST_F(LayoutReaderTest, RefusesMalformedInputWithOneLine) {
         {"no root", json::to_cbor(json{{"format", "kivo-layout"}})},
         {"another format", json::to_cbor(edited([](json& d) { d["format"] = "something-else"; }))},
         {"a newer version", json::to_cbor(edited([](json& d) { d["version"] = 2; }))},
-        {"position as text", json::to_cbor(edited([](json& d) { d["root"]["children"][0]["position"] = "here"; }))},
-        {"opacity out of range", json::to_cbor(edited([](json& d) { d["root"]["children"][0]["opacity"] = 300; }))},
+        {"position as text",
+         json::to_cbor(edited([](json& d) { d["root"]["children"][0]["position"] = "here"; }))},
+        {"opacity out of range",
+         json::to_cbor(edited([](json& d) { d["root"]["children"][0]["opacity"] = 300; }))},
         {"fractional tag", json::to_cbor(edited([](json& d) { d["root"]["children"][0]["tag"] = 1.5; }))},
-        {"tag beyond int", json::to_cbor(edited([](json& d) { d["root"]["children"][0]["tag"] = 1ull << 40; }))},
-        {"colour of two channels", json::to_cbor(edited([](json& d) { d["root"]["color"] = {1, 2}; }))},
+        {"tag beyond int",
+         json::to_cbor(edited([](json& d) { d["root"]["children"][0]["tag"] = 1ull << 40; }))},
+        {"colour of two channels", json::to_cbor(edited([](json& d) {
+             d["root"]["color"] = {1, 2};
+         }))},
         {"unknown type", json::to_cbor(edited([](json& d) { d["root"]["children"][1]["type"] = "button"; }))},
         {"children not a list", json::to_cbor(edited([](json& d) { d["root"]["children"] = 5; }))},
-        {"a child that is not an object", json::to_cbor(edited([](json& d) { d["root"]["children"][1] = "x"; }))},
-        {"sprite without picture", json::to_cbor(edited([](json& d) { d["root"]["children"][0].erase("picture"); }))},
-        {"negative size", json::to_cbor(edited([](json& d) { d["root"]["size"] = {-1, 4}; }))},
-        {"not-a-number position",
-         json::to_cbor(edited([](json& d) { d["root"]["position"] = {std::nan(""), 0.0}; }))},
-        {"track leading nowhere",
-         json::to_cbor(edited([](json& d) { d["timeline"]["tracks"][0]["node"] = {0, 0, 9}; }))},
-        {"track without keys", json::to_cbor(edited([](json& d) { d["timeline"]["tracks"][0]["keys"] = json::array(); }))},
+        {"a child that is not an object",
+         json::to_cbor(edited([](json& d) { d["root"]["children"][1] = "x"; }))},
+        {"sprite without picture",
+         json::to_cbor(edited([](json& d) { d["root"]["children"][0].erase("picture"); }))},
+        {"negative size", json::to_cbor(edited([](json& d) {
+             d["root"]["size"] = {-1, 4};
+         }))},
+        {"not-a-number position", json::to_cbor(edited([](json& d) {
+             d["root"]["position"] = {std::nan(""), 0.0};
+         }))},
+        {"track leading nowhere", json::to_cbor(edited([](json& d) {
+             d["timeline"]["tracks"][0]["node"] = {0, 0, 9};
+         }))},
+        {"track path to nowhere", json::to_cbor(edited([](json& d) {
+             d["timeline"]["tracks"][0].erase("node");
+             d["timeline"]["tracks"][0]["path"] = "girl/nose";
+         }))},
+        {"malformed track path", json::to_cbor(edited([](json& d) {
+             d["timeline"]["tracks"][0].erase("node");
+             d["timeline"]["tracks"][0]["path"] = "girl[x]";
+         }))},
+        {"track without keys",
+         json::to_cbor(edited([](json& d) { d["timeline"]["tracks"][0]["keys"] = json::array(); }))},
         {"key past the last frame",
          json::to_cbor(edited([](json& d) { d["timeline"]["tracks"][0]["keys"][0]["frame"] = 31; }))},
         {"keys out of order", json::to_cbor(edited([](json& d) {
-             d["timeline"]["tracks"][0]["keys"] = {{{"frame", 10}, {"value", {0, 0}}}, {{"frame", 10}, {"value", {1, 1}}}};
+             d["timeline"]["tracks"][0]["keys"] = {{{"frame", 10}, {"value", {0, 0}}},
+                                                   {{"frame", 10}, {"value", {1, 1}}}};
          }))},
         {"unknown ease",
          json::to_cbor(edited([](json& d) { d["timeline"]["tracks"][0]["keys"][0]["ease"] = "wobble"; }))},
-        {"unknown property", json::to_cbor(edited([](json& d) { d["timeline"]["tracks"][0]["property"] = "skew"; }))},
+        {"unknown property",
+         json::to_cbor(edited([](json& d) { d["timeline"]["tracks"][0]["property"] = "skew"; }))},
         {"picture track on a plain node", json::to_cbor(edited([](json& d) {
-             d["timeline"]["tracks"][0] = {{"node", {0, 0}}, {"property", "picture"}, {"keys", {{{"frame", 0}, {"value", "pics/a.png"}}}}};
+             d["timeline"]["tracks"][0] = {{"node", {0, 0}},
+                                           {"property", "picture"},
+                                           {"keys", {{{"frame", 0}, {"value", "pics/a.png"}}}}};
          }))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::shared_ptr<Node> node;
-        std::string log = stderrOf([&] { node = LayoutReader::createNodeFromMemory(c.bytes.data(), c.bytes.size()); });
+        std::string log =
+            stderrOf([&] { node = LayoutReader::createNodeFromMemory(c.bytes.data(), c.bytes.size()); });
         EXPECT_FALSE(node);
         EXPECT_EQ(loggedLines(log), 1) << log;
         std::shared_ptr<Timeline> timeline;

@@ -17,7 +17,8 @@ inline int loggedLines(const std::string& text) {
     int lines = 0;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("kivo: ", 0) == 0) ++lines;
+        if (line.rfind("kivo: ", 0) == 0)
+            ++lines;
     }
     return lines;
 }
@@ -36,16 +37,20 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+inline std::vector<uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 // `count` copies of `valid`, each with one to three bytes replaced by random ones; the same every run.
-inline std::vector<std::vector<uint8_t>> flippedCopies(const std::vector<uint8_t>& valid, int count, unsigned seed) {
+inline std::vector<std::vector<uint8_t>> flippedCopies(const std::vector<uint8_t>& valid, int count,
+                                                       unsigned seed) {
     std::mt19937 random(seed);
     std::vector<std::vector<uint8_t>> out;
     for (int i = 0; i < count; ++i) {
         std::vector<uint8_t> copy = valid;
         int flips = 1 + static_cast<int>(random() % 3);
-        for (int f = 0; f < flips; ++f) copy[random() % copy.size()] = static_cast<uint8_t>(random());
+        for (int f = 0; f < flips; ++f)
+            copy[random() % copy.size()] = static_cast<uint8_t>(random());
         out.push_back(std::move(copy));
     }
     return out;

@@ -89,6 +89,21 @@ TEST(TextureTest, UpdateAfterADrawKeepsThatDrawsPixels) {
     EXPECT_COLOR_NEAR(screen.pixelAt(11, 3), kRed, 0);
 }
 
+// The last owner lets go while the texture's quads still wait in the batch.
+TEST(TextureTest, ATextureDroppedBeforeTheFlushStillDrawsItsQuads) {
+    auto app = makeApp({8, 8});
+    Renderer& renderer = app->renderer();
+    auto texture = Texture::createFromImage(renderer, Image(8, 8, kGreen));
+    const Vertex quad[6] = {{{0, 0}, kWhite, {0, 1}}, {{8, 0}, kWhite, {1, 1}}, {{0, 8}, kWhite, {0, 0}},
+                            {{0, 8}, kWhite, {0, 0}}, {{8, 0}, kWhite, {1, 1}}, {{8, 8}, kWhite, {1, 0}}};
+    renderer.beginFrame(kBlack);
+    renderer.drawTriangles(texture.get(), quad, 6, BlendMode::Normal);
+    texture.reset();
+    Image screen = renderer.readPixels();
+    renderer.endFrame();
+    EXPECT_COLOR_NEAR(screen.pixelAt(4, 4), kGreen, 0);
+}
+
 TEST(TextureTest, RenderTargetsStartTransparentAndRefusePixelCopies) {
     auto app = makeApp({8, 8});
     Renderer& renderer = app->renderer();

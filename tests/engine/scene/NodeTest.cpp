@@ -84,6 +84,7 @@ TEST(NodeGeometry, BoxesAndConversionsUnderTransformedParents) {
         Vec2 local;          // a point in the child's space ...
         Vec2 world;          // ... and where it lands in the world
     };
+    // clang-format off
     const Case cases[] = {
         {"translated parent", {{100, 200}, {0, 0}, {50, 40}}, {{10, 20}, {0.5f, 0.5f}, {30, 10}},
          {-5, 15, 30, 10}, {95, 215, 30, 10}, {30, 10}, {125, 225}},
@@ -98,12 +99,14 @@ TEST(NodeGeometry, BoxesAndConversionsUnderTransformedParents) {
         {"parent mirrored by a negative scale", {{100, 0}, {0, 0}, {100, 100}, 0, -1.0f, 1.0f},
          {{10, 0}, {0, 0}, {10, 10}}, {10, 0, 10, 10}, {80, 0, 10, 10}, {0, 0}, {90, 0}},
         {"parent turned 45 degrees and doubled", {{0, 0}, {0, 0}, {100, 100}, 45, 2.0f, 2.0f},
-         {{10, 0}, {0, 0}, {10, 10}}, {10, 0, 10, 10}, {r2, -2 * r2, 2 * r2, 2 * r2}, {10, 0}, {2 * r2, -2 * r2}},
+         {{10, 0}, {0, 0}, {10, 10}}, {10, 0, 10, 10}, {r2, -2 * r2, 2 * r2, 2 * r2},
+         {10, 0}, {2 * r2, -2 * r2}},
         {"turned child under an unevenly scaled parent", {{0, 0}, {0, 0}, {100, 100}, 0, 2.0f, 1.0f},
          {{0, 0}, {0, 0}, {10, 20}, 90}, {0, -10, 20, 10}, {0, -10, 40, 10}, {10, 20}, {40, -10}},
         {"child turned counter-clockwise about its centre", {{0, 0}, {0, 0}, {720, 1280}},
          {{100, 100}, {0.5f, 0.5f}, {40, 20}, -90}, {90, 80, 20, 40}, {90, 80, 20, 40}, {40, 20}, {90, 120}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto root = Node::create();
@@ -418,8 +421,8 @@ TEST(NodeLifecycle, CreateInitEnterExitCleanup) {
     late.reset();
     made.reset();
     outer->removeFromParent();
-    EXPECT_EQ(take(), (Log{"outer exit", "inner exit", "late exit", "made exit", "outer cleanup", "inner cleanup",
-                           "late cleanup", "made cleanup"}));
+    EXPECT_EQ(take(), (Log{"outer exit", "inner exit", "late exit", "made exit", "outer cleanup",
+                           "inner cleanup", "late cleanup", "made cleanup"}));
     outer.reset();
     Log destroyed = take();
     EXPECT_EQ(destroyed.size(), 4u);

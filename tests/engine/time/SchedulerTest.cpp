@@ -68,8 +68,13 @@ TEST(Scheduler, FiresOnTheFramesOfTheFixedClock) {
         {"once after 0.5 s", 0, 0, 0.5f, 60, {30}, 0.5f},
         {"once, next frame", 0, 0, 0, 5, {1}, 1.0f / 60},
         // Several runs a frame: after frame k, floor(k / 60 / 0.005) runs in all.
-        {"faster than the frame", 0.005f, kForever, 0, 6,
-         {1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 6}, 0.005f},
+        {"faster than the frame",
+         0.005f,
+         kForever,
+         0,
+         6,
+         {1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 6},
+         0.005f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +94,8 @@ TEST(Scheduler, ScheduleOnceAndNodeLessTimers) {
     Fixture f;
     f.node->scheduleOnce(f.recorder(), "once", 0.25f);
     Frames free;
-    f.t.app().scheduler().schedule([&](float) { free.push_back(f.t.app().frameCount()); }, nullptr, "free", 0.1f, 1);
+    f.t.app().scheduler().schedule([&](float) { free.push_back(f.t.app().frameCount()); }, nullptr, "free",
+                                   0.1f, 1);
     f.t.frames(30);
     EXPECT_EQ(f.fired, Frames{15});
     EXPECT_EQ(free, (Frames{6, 12}));
@@ -194,7 +200,9 @@ TEST(Scheduler, TimerMadeDuringAFrameCountsFromThatFrame) {
              start();
          }},
         {"by a timer callback",
-         [](Fixture& f, std::function<void()> start) { f.node->scheduleOnce([start](float) { start(); }, "arm", 2.0f / 60); }},
+         [](Fixture& f, std::function<void()> start) {
+             f.node->scheduleOnce([start](float) { start(); }, "arm", 2.0f / 60);
+         }},
         {"by an action step",
          [](Fixture& f, std::function<void()> start) {
              f.node->runAction(ProbeAction::create(2.0f / 60, [start](ProbeAction& a) {
@@ -221,19 +229,28 @@ TEST(Scheduler, PausedAndRemovedTargets) {
         Frames expected;                          // through frame 20
     };
     const Case cases[] = {
-        {"paused: holds its time", [](Fixture& f) { f.node->pause(); }, [](Fixture& f) { f.node->resume(); },
+        {"paused: holds its time",
+         [](Fixture& f) { f.node->pause(); },
+         [](Fixture& f) { f.node->resume(); },
          {13, 16, 19}},
         {"removed without cleanup: holds its time",
          [](Fixture& f) { f.node->removeFromParentAndCleanup(false); },
-         [](Fixture& f) { f.t.scene()->addChild(f.node); }, {13, 16, 19}},
-        {"removed with cleanup: gone", [](Fixture& f) { f.node->removeFromParent(); },
-         [](Fixture& f) { f.t.scene()->addChild(f.node); }, {}},
-        {"destroyed: dropped", [](Fixture& f) {
+         [](Fixture& f) { f.t.scene()->addChild(f.node); },
+         {13, 16, 19}},
+        {"removed with cleanup: gone",
+         [](Fixture& f) { f.node->removeFromParent(); },
+         [](Fixture& f) { f.t.scene()->addChild(f.node); },
+         {}},
+        {"destroyed: dropped",
+         [](Fixture& f) {
              f.node->removeFromParentAndCleanup(false);
              f.node.reset();
          },
-         [](Fixture&) {}, {}},
-        {"parent paused: runs on", [](Fixture& f) { f.t.scene()->pause(); }, [](Fixture&) {},
+         [](Fixture&) {},
+         {}},
+        {"parent paused: runs on",
+         [](Fixture& f) { f.t.scene()->pause(); },
+         [](Fixture&) {},
          {3, 6, 9, 12, 15, 18}},
     };
     for (const Case& c : cases) {

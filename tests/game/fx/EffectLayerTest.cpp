@@ -18,6 +18,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         launch();
+        // A screen without a view: the tests own the main layer, nothing switches under them.
+        KivoScreenManager::getInstance()->changeScene(10, false);
         advance(1.2);
         target = engine::Node::create();
         target->setContentSize({100, 50});
@@ -85,10 +87,10 @@ TEST_F(EffectLayerTest, InstructHeadOnTopBobsDownFromThirtyAboveToRest) {
     frames(1);
     EXPECT_NEAR(arrow->getPositionY(), 455.0f - 0.5f, 0.01);
     EXPECT_FLOAT_EQ(arrow->getPositionX(), 300.0f);
-    frames(59);
-    EXPECT_NEAR(arrow->getPositionY(), 425.0f, 0.01);
-    frames(1);
-    EXPECT_GT(arrow->getPositionY(), 450.0f) << "the bob repeats";
+    frames(58);
+    EXPECT_NEAR(arrow->getPositionY(), 425.0f + 0.5f, 0.01);
+    frames(1);  // rest reached after 1 s; the next bob starts within the same frame
+    EXPECT_NEAR(arrow->getPositionY(), 455.0f, 0.01);
 }
 
 TEST_F(EffectLayerTest, InstructHeadRotationsPerPosition) {

@@ -7,6 +7,7 @@
 #include "engine/resource/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/KivoMainLayer.h"
+#include "game/app/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/ui/KivoBaseView.h"
 #include "game/ui/KivoDropView.h"
@@ -23,6 +24,8 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         launch();
+        // A screen without a view: the tests own the main layer, nothing switches under them.
+        KivoScreenManager::getInstance()->changeScene(10, false);
         advance(1.2);  // past the first cover
     }
     std::shared_ptr<engine::Sprite> square(float size, const std::string& key = "square") {
@@ -59,8 +62,9 @@ TEST_F(BaseViewTest, HitTests) {
         {"invisible itself", true, false, 255, {150, 150}, 0, false},
         {"opacity 0", true, true, 0, {150, 150}, 0, false},
         {"opacity 1 is still hit", true, true, 1, {150, 150}, 0, true},
-        {"square reaches the box", true, true, 255, {210, 150}, 30, true},
-        {"square too small", true, true, 255, {210, 150}, 10, false},
+        // The square is measured in the parent's space (scale 2 here): 212 is 6 units past the edge.
+        {"square reaches the box", true, true, 255, {212, 150}, 14, true},
+        {"square too small", true, true, 255, {212, 150}, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

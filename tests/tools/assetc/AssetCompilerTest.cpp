@@ -40,7 +40,9 @@ protected:
         return AssetCompiler(options, m_progress, m_errors).run();
     }
 
-    static Keys keys(const AssetCompiler::Report& report) { return Keys(report.built.begin(), report.built.end()); }
+    static Keys keys(const AssetCompiler::Report& report) {
+        return Keys(report.built.begin(), report.built.end());
+    }
     std::string src(const std::string& rel) const { return (m_tree.src() / rel).lexically_normal().string(); }
 
     TempTree m_tree;
@@ -56,11 +58,12 @@ TEST_F(AssetCompilerTest, BuildsEverythingOnceThenOnlyWhatChanged) {
     AssetCompiler::Report first = run();
     EXPECT_TRUE(first.ok()) << m_errors.str();
     EXPECT_EQ(keys(first), kAll);
-    for (const char* output : {"common/dot.png", "ui/panel.png", "fx/glow.png", "ui/panel.csb", "ui/click.mp3",
-                               "fx/glow.plist", "fonts/DejaVuSans.ttf"}) {
+    for (const char* output : {"common/dot.png", "ui/panel.png", "fx/glow.png", "ui/panel.csb",
+                               "ui/click.mp3", "fx/glow.plist", "fonts/DejaVuSans.ttf"}) {
         EXPECT_TRUE(m_tree.hasOutput(output)) << output;
     }
-    EXPECT_NE(m_progress.str().find("[1/8] fonts/DejaVuSans-Bold.ttf\n"), std::string::npos) << m_progress.str();
+    EXPECT_NE(m_progress.str().find("[1/8] fonts/DejaVuSans-Bold.ttf\n"), std::string::npos)
+        << m_progress.str();
     EXPECT_NE(m_progress.str().find("[8/8] layouts/ui/panel.json\n"), std::string::npos) << m_progress.str();
 
     AssetCompiler::Report second = run();
@@ -85,8 +88,9 @@ TEST_F(AssetCompilerTest, RemovedSourcesTakeTheirOutputsAndFailTheirUsers) {
     AssetCompiler::Report report = run();
     EXPECT_EQ(keys(report), Keys{}) << "the layout itself did not change";
     EXPECT_FALSE(m_tree.hasOutput("common/dot.png"));
-    EXPECT_EQ(report.errors, std::vector<std::string>{src("layouts/ui/panel.json") +
-                                                      ": layout ui/panel.csb: picture \"dot.png\" does not exist"});
+    EXPECT_EQ(report.errors,
+              std::vector<std::string>{src("layouts/ui/panel.json") +
+                                       ": layout ui/panel.csb: picture \"dot.png\" does not exist"});
     EXPECT_EQ(m_errors.str(), "assetc: error: " + report.errors[0] + "\n");
 
     m_tree.write("pictures/common/dot.json", R"({"size": [8, 8]})");
@@ -94,10 +98,12 @@ TEST_F(AssetCompilerTest, RemovedSourcesTakeTheirOutputsAndFailTheirUsers) {
 }
 
 TEST_F(AssetCompilerTest, AShorterSeriesRemovesTheLastPictures) {
-    m_tree.write("pictures/list/icon.json", R"({"size": [2, 2], "series": {"from": 1, "to": 3, "name": "list/icon_{n}.png"}})");
+    m_tree.write("pictures/list/icon.json",
+                 R"({"size": [2, 2], "series": {"from": 1, "to": 3, "name": "list/icon_{n}.png"}})");
     ASSERT_TRUE(run().ok()) << m_errors.str();
     EXPECT_TRUE(m_tree.hasOutput("list/icon_3.png"));
-    m_tree.write("pictures/list/icon.json", R"({"size": [2, 2], "series": {"from": 1, "to": 2, "name": "list/icon_{n}.png"}})");
+    m_tree.write("pictures/list/icon.json",
+                 R"({"size": [2, 2], "series": {"from": 1, "to": 2, "name": "list/icon_{n}.png"}})");
     ASSERT_TRUE(run().ok()) << m_errors.str();
     EXPECT_TRUE(m_tree.hasOutput("list/icon_2.png"));
     EXPECT_FALSE(m_tree.hasOutput("list/icon_3.png"));
@@ -116,7 +122,8 @@ TEST_F(AssetCompilerTest, EveryProblemIsReportedWithItsFileAndTheRestStillBuilds
         src("pictures/ui/panel.png") + ": not a PNG file",
         src("bones/solo_ske.json") + ": no atlas \"solo_tex.json\" beside this skeleton",
         src("layouts/broken.json") +
-            ": invalid JSON: line 1, column 10: syntax error while parsing value - unexpected '}'; expected '[', "
+            ": invalid JSON: line 1, column 10: syntax error while parsing value - unexpected '}'; expected "
+            "'[', "
             "'{', or a literal",
         src("particles/fx/lost.plist") + ": texture \"nowhere.png\" does not exist",
     };
@@ -128,12 +135,14 @@ TEST_F(AssetCompilerTest, EveryProblemIsReportedWithItsFileAndTheRestStillBuilds
 TEST_F(AssetCompilerTest, TwoSourcesWritingOneFileAreBothReported) {
     m_tree.write("pictures/ui/extra.json", R"({"size": [2, 2], "name": "ui/panel.png"})");
     AssetCompiler::Report report = run();
-    EXPECT_EQ(report.errors, std::vector<std::string>{src("pictures/ui/panel.json") +
-                                                      ": writes \"ui/panel.png\", which pictures/ui/extra.json writes too"});
+    EXPECT_EQ(report.errors,
+              std::vector<std::string>{src("pictures/ui/panel.json") +
+                                       ": writes \"ui/panel.png\", which pictures/ui/extra.json writes too"});
     m_tree.remove("pictures/ui/extra.json");
     AssetCompiler::Report fixed = run();
     EXPECT_TRUE(fixed.ok()) << m_errors.str();
-    EXPECT_EQ(keys(fixed), Keys{"pictures/ui/panel.json"}) << "the survivor is rebuilt, its file may be the other's";
+    EXPECT_EQ(keys(fixed), Keys{"pictures/ui/panel.json"})
+        << "the survivor is rebuilt, its file may be the other's";
 }
 
 TEST_F(AssetCompilerTest, ContractsNameMissingNodesAndMismatchedPairs) {
@@ -178,14 +187,16 @@ int runProgram(const std::string& args, const std::filesystem::path& log) {
 
 TEST_F(AssetCompilerTest, ProgramExitsNonZeroOnAnyProblem) {
     std::filesystem::path log = m_tree.root() / "log.txt";
-    std::string args = "--src " + m_tree.src().string() + " --out " + m_tree.out().string() + " --search-path common";
+    std::string args =
+        "--src " + m_tree.src().string() + " --out " + m_tree.out().string() + " --search-path common";
     EXPECT_EQ(runProgram(args, log), 0) << FileIo::readText(log);
     EXPECT_NE(FileIo::readText(log).find("[8/8] layouts/ui/panel.json"), std::string::npos);
 
     m_tree.write("sounds/ui/click.json", R"({"events": [{"note": "C5"}]})");
     EXPECT_EQ(runProgram(args, log), 1);
-    EXPECT_EQ(FileIo::readText(log), "[1/1] sounds/ui/click.json\nassetc: error: " + src("sounds/ui/click.json") +
-                                         ": event 1: missing \"duration\"\nassetc: 1 error\n");
+    EXPECT_EQ(FileIo::readText(log),
+              "[1/1] sounds/ui/click.json\nassetc: error: " + src("sounds/ui/click.json") +
+                  ": event 1: missing \"duration\"\nassetc: 1 error\n");
 
     EXPECT_EQ(runProgram("--src " + m_tree.src().string(), log), 2) << "usage error";
 }

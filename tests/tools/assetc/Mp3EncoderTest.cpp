@@ -22,13 +22,15 @@ Frames walk(const Bytes& mp3) {
     Frames frames;
     size_t at = 0;
     while (at + 4 <= mp3.size()) {
-        if (mp3[at] != 0xff || (mp3[at + 1] & 0xe0) != 0xe0) return frames;
+        if (mp3[at] != 0xff || (mp3[at + 1] & 0xe0) != 0xe0)
+            return frames;
         bool mpeg1 = (mp3[at + 1] & 0x18) == 0x18;
         bool layer3 = (mp3[at + 1] & 0x06) == 0x02;
         int bitrateIndex = mp3[at + 2] >> 4;
         int rateIndex = (mp3[at + 2] >> 2) & 3;
         int padding = (mp3[at + 2] >> 1) & 1;
-        if (!layer3 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return frames;
+        if (!layer3 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+            return frames;
         int kbps = mpeg1 ? kRates1[bitrateIndex] : kRates2[bitrateIndex];
         int rate = mpeg1 ? kSampleRates1[rateIndex] : kSampleRates1[rateIndex] / 2;
         int samples = mpeg1 ? 1152 : 576;
@@ -44,7 +46,8 @@ Frames walk(const Bytes& mp3) {
 
 std::vector<float> tone(int rate, double seconds) {
     std::vector<float> s(static_cast<size_t>(rate * seconds));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * i / rate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 440 * i / rate));
     return s;
 }
 
@@ -70,7 +73,8 @@ TEST(Mp3Encoder, WritesAChainOfFramesOfTheRightLength) {
         EXPECT_LE(seconds, 1.6);
         EXPECT_NEAR(static_cast<double>(mp3.size()), c.kbps * 1000 / 8 * seconds, 600) << "constant bitrate";
         std::string head(mp3.begin(), mp3.begin() + 64);
-        EXPECT_NE(head.find("Info"), std::string::npos) << "the Info frame carries the length for gapless play";
+        EXPECT_NE(head.find("Info"), std::string::npos)
+            << "the Info frame carries the length for gapless play";
     }
 }
 

@@ -26,9 +26,10 @@ std::string error(const Bytes& xml) {
 }
 
 TEST(ParticleValidator, ReadsTheDocumentedKeys) {
-    ParticleValidator::Particle p = ParticleValidator::validate(plist(
-        kMinimal + "<key>duration</key><real>-1</real><key>blendAdditive</key><true/>"
-                   "<key>gravityY</key><integer>-30</integer><key>endColorAlpha</key><real>0.25</real>"));
+    ParticleValidator::Particle p =
+        ParticleValidator::validate(plist(
+            kMinimal + "<key>duration</key><real>-1</real><key>blendAdditive</key><true/>"
+                       "<key>gravityY</key><integer>-30</integer><key>endColorAlpha</key><real>0.25</real>"));
     EXPECT_EQ(p.texture, "fx/dot.png");
     EXPECT_EQ(p.values.at("duration"), -1);
     EXPECT_EQ(p.values.at("blendAdditive"), 1);
@@ -49,7 +50,8 @@ TEST(ParticleValidator, RejectsFilesTheEngineCouldNotRead) {
         {"another root", text("<dict></dict>"), "the root element must be <plist>"},
         {"array instead of dict", text("<plist><array/></plist>"), "<plist> must hold a <dict>"},
         {"unknown key", plist(kMinimal + "<key>lifeVar</key><real>1</real>"), "unknown key \"lifeVar\""},
-        {"missing key", plist("<key>life</key><real>1</real><key>textureFileName</key><string>a.png</string>"),
+        {"missing key",
+         plist("<key>life</key><real>1</real><key>textureFileName</key><string>a.png</string>"),
          "missing key \"maxParticles\""},
         {"key twice", plist(kMinimal + "<key>life</key><real>2</real>"), "key \"life\" appears twice"},
         {"key without value", plist(kMinimal + "<key>speed</key>"), "key \"speed\" has no value"},

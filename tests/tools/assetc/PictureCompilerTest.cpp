@@ -31,7 +31,8 @@ protected:
 
 // Channels within a small tolerance, for antialiased or gradient pixels.
 void expectNear(const Rgba& actual, const Rgba& expected, int tolerance = 2) {
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "channel " << i;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << "channel " << i;
 }
 
 TEST_F(PictureCompilerTest, ShapesLandOnThePixelsTheRecipeNames) {
@@ -139,31 +140,41 @@ TEST_F(PictureCompilerTest, InvalidRecipesAreRejectedWithTheShapeAtFault) {
         {"no size", R"({"shapes": []})", "missing \"size\""},
         {"zero width", R"({"size": [0, 5]})", "\"size\" width 0 must be 1..8192"},
         {"unknown shape", R"({"size": [4, 4], "shapes": [{"type": "star"}]})",
-         "shape 1 (star): unknown shape type \"star\" (rect, roundrect, circle, ellipse, polygon, line, path, text, group)"},
+         "shape 1 (star): unknown shape type \"star\" (rect, roundrect, circle, ellipse, polygon, line, "
+         "path, text, group)"},
         {"shape without paint", R"({"size": [4, 4], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1]}]})",
          "shape 1 (rect): needs a \"fill\" or a \"stroke\""},
-        {"misspelt field", R"({"size": [4, 4], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "fil": "#fff"}]})",
+        {"misspelt field",
+         R"({"size": [4, 4], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "fil": "#fff"}]})",
          "shape 1 (rect): needs a \"fill\" or a \"stroke\""},
-        {"unknown field", R"({"size": [4, 4], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "fill": "#fff", "blur": 2}]})",
+        {"unknown field",
+         R"({"size": [4, 4], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "fill": "#fff", "blur": 2}]})",
          "shape 1 (rect): unknown field \"blur\""},
-        {"bad colour", R"({"size": [4, 4], "shapes": [{"type": "circle", "center": [1, 1], "radius": 1, "fill": "#12"}]})",
-         "shape 1 (circle): \"fill\" must be a colour \"#rrggbb\", \"#rrggbbaa\", [r, g, b] or [r, g, b, a], not \"#12\""},
+        {"bad colour",
+         R"({"size": [4, 4], "shapes": [{"type": "circle", "center": [1, 1], "radius": 1, "fill": "#12"}]})",
+         "shape 1 (circle): \"fill\" must be a colour \"#rrggbb\", \"#rrggbbaa\", [r, g, b] or [r, g, b, a], "
+         "not \"#12\""},
         {"gradient with one stop",
          R"({"size": [4, 4], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "fill": {"linear": [0, 0, 1, 0], "stops": [[0, "#fff"]]}}]})",
          "shape 1 (rect): \"fill\": \"stops\" needs at least two stops"},
-        {"shape inside a group", R"({"size": [4, 4], "shapes": [{"type": "group", "shapes": [{"type": "line", "points": [[0, 0]], "stroke": {"color": "#000"}}]}]})",
+        {"shape inside a group",
+         R"({"size": [4, 4], "shapes": [{"type": "group", "shapes": [{"type": "line", "points": [[0, 0]], "stroke": {"color": "#000"}}]}]})",
          "shape 1 (group) > shape 1 (line): \"points\" needs at least 2 points"},
-        {"line with a fill", R"({"size": [4, 4], "shapes": [{"type": "line", "points": [[0, 0], [1, 1]], "fill": "#000"}]})",
+        {"line with a fill",
+         R"({"size": [4, 4], "shapes": [{"type": "line", "points": [[0, 0], [1, 1]], "fill": "#000"}]})",
          "shape 1 (line): a line has no \"fill\"; give it a \"stroke\""},
-        {"path without a start", R"({"size": [4, 4], "shapes": [{"type": "path", "commands": [["lineTo", 1, 1]], "stroke": {"color": "#000"}}]})",
+        {"path without a start",
+         R"({"size": [4, 4], "shapes": [{"type": "path", "commands": [["lineTo", 1, 1]], "stroke": {"color": "#000"}}]})",
          "shape 1 (path): \"commands\" command 1: lineTo needs a moveTo first"},
-        {"opacity out of range", R"({"size": [4, 4], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "fill": "#000", "opacity": 2}]})",
+        {"opacity out of range",
+         R"({"size": [4, 4], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "fill": "#000", "opacity": 2}]})",
          "shape 1 (rect): \"opacity\" 2 must be 0..1"},
         {"missing font", R"({"size": [4, 4], "shapes": [{"type": "text", "text": "a", "font": "Nope.ttf"}]})",
          "shape 1 (text): \"font\": cannot load font " ASSETC_DEFAULT_FONTS "/Nope.ttf"},
         {"series without {n}", R"({"size": [4, 4], "series": {"to": 2, "name": "a.png"}})",
          "series: \"name\" must contain {n}"},
-        {"series labels of the wrong length", R"({"size": [4, 4], "series": {"to": 2, "name": "a{n}.png", "labels": ["x"]}})",
+        {"series labels of the wrong length",
+         R"({"size": [4, 4], "series": {"to": 2, "name": "a{n}.png", "labels": ["x"]}})",
          "series: \"labels\" has 1 entries for 3 pictures"},
         {"series colour without colours",
          R"({"size": [4, 4], "series": {"to": 1, "name": "a{n}.png"}, "shapes": [{"type": "rect", "rect": [0, 0, 1, 1], "fill": "{color}"}]})",

@@ -23,7 +23,8 @@ public:
 
     // {r, g, b, a}, each 0..255.
     std::array<int, 4> at(int x, int y) const {
-        const unsigned char* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
+        const unsigned char* row =
+            cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
         uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x];
         int a = static_cast<int>(argb >> 24);
         auto channel = [&](int shift) {
@@ -39,7 +40,8 @@ private:
         size_t at;
         static cairo_status_t read(void* closure, unsigned char* data, unsigned int length) {
             auto* self = static_cast<Reader*>(closure);
-            if (self->at + length > self->bytes.size()) return CAIRO_STATUS_READ_ERROR;
+            if (self->at + length > self->bytes.size())
+                return CAIRO_STATUS_READ_ERROR;
             std::copy(self->bytes.begin() + static_cast<long>(self->at),
                       self->bytes.begin() + static_cast<long>(self->at + length), data);
             self->at += length;

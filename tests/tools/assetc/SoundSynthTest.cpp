@@ -11,7 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-SoundSynth::Sound render(const std::string& recipe) { return SoundSynth::render(json::parse(recipe)); }
+SoundSynth::Sound render(const std::string& recipe) {
+    return SoundSynth::render(json::parse(recipe));
+}
 
 std::string error(const std::string& recipe) {
     try {
@@ -24,13 +26,15 @@ std::string error(const std::string& recipe) {
 
 int upwardCrossings(const std::vector<float>& s, size_t from, size_t to) {
     int count = 0;
-    for (size_t i = from + 1; i < to; ++i) count += s[i - 1] < 0 && s[i] >= 0;
+    for (size_t i = from + 1; i < to; ++i)
+        count += s[i - 1] < 0 && s[i] >= 0;
     return count;
 }
 
 float peak(const std::vector<float>& s, size_t from, size_t to) {
     float p = 0;
-    for (size_t i = from; i < to; ++i) p = std::max(p, std::fabs(s[i]));
+    for (size_t i = from; i < to; ++i)
+        p = std::max(p, std::fabs(s[i]));
     return p;
 }
 
@@ -40,8 +44,9 @@ TEST(SoundSynth, NoteNamesGiveEqualTemperedFrequencies) {
         double hz;  // 0 = not a note
     };
     const Case cases[] = {
-        {"A4", 440},     {"C5", 523.2511}, {"C#4", 277.1826}, {"Bb3", 233.0819}, {"C-1", 8.1758},
-        {"G9", 12543.854}, {"H4", 0},      {"C", 0},          {"c4", 0},         {"C##4", 0}, {"C10", 0},
+        {"A4", 440},     {"C5", 523.2511},  {"C#4", 277.1826}, {"Bb3", 233.0819},
+        {"C-1", 8.1758}, {"G9", 12543.854}, {"H4", 0},         {"C", 0},
+        {"c4", 0},       {"C##4", 0},       {"C10", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +80,7 @@ TEST(SoundSynth, SlideChordAndLimiter) {
     EXPECT_EQ(slide.samples.size(), 22050u);
     int first = upwardCrossings(slide.samples, 0, 11025);
     int second = upwardCrossings(slide.samples, 11025, 22050);
-    EXPECT_NEAR(first, 440 / std::log(2.0) * (std::sqrt(2.0) - 1) , 2);
+    EXPECT_NEAR(first, 440 / std::log(2.0) * (std::sqrt(2.0) - 1), 2);
     EXPECT_GT(second, first * 1.3);
 
     // Loud notes on top of each other are scaled down as a whole, never clipped.
@@ -120,20 +125,24 @@ TEST(SoundSynth, InvalidRecipesAreRejected) {
     };
     const Case cases[] = {
         {"nothing to play", R"({})", "a sound needs \"events\" or \"tunes\""},
-        {"odd sample rate", R"({"sampleRate": 48000, "events": []})", "\"sampleRate\" must be 44100 or 22050"},
+        {"odd sample rate", R"({"sampleRate": 48000, "events": []})",
+         "\"sampleRate\" must be 44100 or 22050"},
         {"bitrate not in MPEG-2", R"({"sampleRate": 22050, "bitrate": 192})",
          "\"bitrate\" 192 is not an MP3 bitrate at 22050 Hz"},
         {"bitrate too low for the Info frame", R"({"bitrate": 48})",
          "\"bitrate\" must be at least 64 so the file can carry its exact length"},
-        {"tone without a note", R"({"events": [{"duration": 1}]})", "event 1: a tone needs a \"note\" or \"notes\""},
+        {"tone without a note", R"({"events": [{"duration": 1}]})",
+         "event 1: a tone needs a \"note\" or \"notes\""},
         {"bad note name", R"({"events": [{"note": "X4", "duration": 1}]})",
          "event 1: \"note\": \"X4\" is not a note name like \"C5\" or \"F#3\""},
         {"no duration", R"({"events": [{"note": "C4"}]})", "event 1: missing \"duration\""},
         {"unknown voice", R"({"events": [{"voice": "organ", "note": "C4", "duration": 1}]})",
-         "event 1: \"voice\" must be \"sine\", \"square\", \"triangle\", \"saw\" or \"noise\", not \"organ\""},
+         "event 1: \"voice\" must be \"sine\", \"square\", \"triangle\", \"saw\" or \"noise\", not "
+         "\"organ\""},
         {"sustain above one", R"({"events": [{"note": "C4", "duration": 1, "envelope": {"sustain": 2}}]})",
          "event 1: \"envelope\": \"sustain\" 2 must be 0..1"},
-        {"misspelt envelope field", R"({"events": [{"note": "C4", "duration": 1, "envelope": {"atack": 0.1}}]})",
+        {"misspelt envelope field",
+         R"({"events": [{"note": "C4", "duration": 1, "envelope": {"atack": 0.1}}]})",
          "event 1: \"envelope\": unknown field \"atack\""},
         {"tune note without beats", R"({"tunes": [{"tempo": 100, "notes": ["C4:"]}]})",
          "tune 1: \"notes\" note 1: \"C4:\" needs a positive number of beats after ':'"},

@@ -11,11 +11,13 @@ public:
     TempTree() {
         std::string pattern = (std::filesystem::temp_directory_path() / "assetc-test-XXXXXX").string();
         char* made = mkdtemp(pattern.data());
-        if (made) m_root = made;
+        if (made)
+            m_root = made;
     }
     ~TempTree() {
         std::error_code ec;
-        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
+        if (!m_root.empty())
+            std::filesystem::remove_all(m_root, ec);
     }
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
