@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
-#include "engine/action/ActionEase.h"
-#include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutDocument.h"
 #include "engine/scene/Node.h"
@@ -42,34 +41,32 @@ namespace {
 // frame is that frame, so a run of N frames lands on frame N exactly.
 constexpr double kFrameSnap = 1e-3;
 
+// The layout format's ease curves over t in 0..1.
 double easeProgress(Ease ease, double t) {
-    // The action eases hold the curves; their inner action is never run here.
-    static const std::shared_ptr<ActionInterval> kNoAction = DelayTime::create(1.0f);
-    static const std::array<std::shared_ptr<ActionEase>, 8> kCurves{
-        EaseIn::create(kNoAction, 2.0f), EaseOut::create(kNoAction, 2.0f), EaseInOut::create(kNoAction, 2.0f),
-        EaseSineIn::create(kNoAction),   EaseSineOut::create(kNoAction),   EaseSineInOut::create(kNoAction),
-        EaseBackIn::create(kNoAction),   EaseBackOut::create(kNoAction)};
+    constexpr double kBack = 1.70158;
     switch (ease) {
         case Ease::Linear:
             return t;
+        case Ease::In:
+            return t * t;
+        case Ease::Out:
+            return 1.0 - (1.0 - t) * (1.0 - t);
+        case Ease::InOut:
+            return t < 0.5 ? 2.0 * t * t : 1.0 - (2.0 - 2.0 * t) * (2.0 - 2.0 * t) / 2.0;
+        case Ease::SineIn:
+            return 1.0 - std::cos(t * std::numbers::pi / 2.0);
+        case Ease::SineOut:
+            return std::sin(t * std::numbers::pi / 2.0);
+        case Ease::SineInOut:
+            return (1.0 - std::cos(std::numbers::pi * t)) / 2.0;
+        case Ease::BackIn:
+            return (kBack + 1.0) * t * t * t - kBack * t * t;
+        case Ease::BackOut: {
+            const double u = t - 1.0;
+            return 1.0 + (kBack + 1.0) * u * u * u + kBack * u * u;
+        }
         case Ease::Step:
             return 0.0;
-        case Ease::In:
-            return kCurves[0]->ease(t);
-        case Ease::Out:
-            return kCurves[1]->ease(t);
-        case Ease::InOut:
-            return kCurves[2]->ease(t);
-        case Ease::SineIn:
-            return kCurves[3]->ease(t);
-        case Ease::SineOut:
-            return kCurves[4]->ease(t);
-        case Ease::SineInOut:
-            return kCurves[5]->ease(t);
-        case Ease::BackIn:
-            return kCurves[6]->ease(t);
-        case Ease::BackOut:
-            return kCurves[7]->ease(t);
     }
     return t;
 }

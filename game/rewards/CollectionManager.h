@@ -15,11 +15,16 @@ public:
     CollectionManager();
     virtual ~CollectionManager() = default;
 
+    // The card opened most recently and not yet flown into the album's button on the map; 0 = none.
+    virtual int getNewOpenCollection() const { return m_newOpenCollection; }
+    virtual void setNewOpenCollection(int id) { m_newOpenCollection = id; }
+
     // A copy of the entry, or a closed one for an unknown id.
     CollectionEntry getCollection(int id) const;
     std::vector<CollectionEntry>& entries() { return m_entries; }
     const std::vector<CollectionEntry>& entries() const { return m_entries; }
 
 private:
+    int m_newOpenCollection = 0;
     std::vector<CollectionEntry> m_entries;
 };

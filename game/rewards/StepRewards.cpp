@@ -30,6 +30,7 @@ void StepRewards::onStepFinished(int scene) {
     for (CollectionEntry& card : CollectionManager::getInstance()->entries()) {
         if (card.open) continue;
         card.open = true;
+        CollectionManager::getInstance()->setNewOpenCollection(card.id);
         KivoLocalManager::getInstance()->onWriteLocal();
         break;
     }

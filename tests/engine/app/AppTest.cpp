@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "engine/input/TouchDispatcher.h"
@@ -42,6 +43,15 @@ TEST(App, RestartKeepsTheWritableFolderAndWhatWasSaved) {
     if (!std::getenv("KIVO_KEEP_TEST_DIRS")) {
         EXPECT_FALSE(std::filesystem::exists(folder));
     }
+}
+
+TEST(App, TouchAtAPathThatMatchesNothingFailsTheTest) {
+    TestApp t;
+    EXPECT_NONFATAL_FAILURE(t.tap("girl/face"), "tap: no node matches \"girl/face\"");
+    EXPECT_NONFATAL_FAILURE(t.drag("a", "b", 0.1), "drag: no node matches \"a\"");
+    EXPECT_NONFATAL_FAILURE(t.get("girl"), "no node matches \"girl\"");
+    EXPECT_NONFATAL_FAILURE(t.find("a[x]"), "bad node path \"a[x]\": tag is not an integer");
+    EXPECT_EQ(t.find("girl"), nullptr) << "find reports an absent node without failing";
 }
 
 TEST(App, AdvanceRunsWholeFramesOfTheFixedStep) {

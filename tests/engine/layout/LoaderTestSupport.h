@@ -56,4 +56,19 @@ inline std::vector<std::vector<uint8_t>> flippedCopies(const std::vector<uint8_t
     return out;
 }
 
+// Asset paths, relative to the compiled asset set of the tests, of the files with this ending.
+inline std::vector<std::string> compiledFiles(const std::string& ending) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(KIVO_TEST_ASSETS, ec)) {
+        std::string path = fs::relative(entry.path(), KIVO_TEST_ASSETS).generic_string();
+        if (entry.is_regular_file() && path.size() > ending.size() &&
+            path.compare(path.size() - ending.size(), ending.size(), ending) == 0) {
+            files.push_back(path);
+        }
+    }
+    return files;
+}
+
 }  // namespace kivo::test

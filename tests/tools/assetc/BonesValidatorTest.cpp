@@ -47,6 +47,7 @@ TEST(BonesValidator, AtlasAndSkeletonAreNormalised) {
     EXPECT_EQ(
         arm["slots"][1],
         json({{"name", "arm"}, {"bone", "arm"}, {"region", "arm"}, {"x", 0}, {"y", 5}, {"rotation", 0}}));
+    EXPECT_EQ(arm["animations"][0]["playTimes"], 0) << "0 repeats forever";
     EXPECT_EQ(arm["animations"][0]["tracks"][0]["keys"][1],
               json({{"frame", 15}, {"x", 0}, {"y", 0}, {"rotation", 20}, {"scaleX", 1}, {"scaleY", 1.1}}));
 }
@@ -86,6 +87,8 @@ TEST(BonesValidator, RejectsDataTheRuntimeCouldNotPlay) {
              R"([{"name": "a", "frames": 10, "tracks": [{"bone": "arm", "keys": [{"frame": 5}, {"frame": 2}]}]}])"),
          "armature \"girl\": animation \"a\": track 1: key 2: frame 2 is not after the previous key's frame "
          "5"},
+        {"negative play count", skeleton(kBones, kSlots, R"([{"name": "a", "frames": 10, "playTimes": -1}])"),
+         "armature \"girl\": animation \"a\": \"playTimes\" -1 must be 0..1000000"},
         {"misspelt key field",
          skeleton(
              kBones, kSlots,
