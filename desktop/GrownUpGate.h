@@ -17,6 +17,7 @@ public:
     // Advances the hold by dt seconds while pressed; true on the update that completes it.
     bool update(double dt);
 
+    double holdSeconds() const { return m_holdSeconds; }
     bool isPressed() const { return m_pressed; }
     bool isPassed() const { return m_passed; }
     // 0..1 of the hold, for the progress bar.

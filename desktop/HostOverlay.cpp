@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "desktop/HostBox.h"
 #include "desktop/HostSimulator.h"
@@ -215,7 +216,10 @@ void HostOverlay::rebuild() {
             case Kind::Gate: {
                 std::shared_ptr<Node> card = ui.panel(*node, {440, 420});
                 ui.text(*node, "title", "Ask a grown-up", 30, ui.at(*card, 0.5f, 0.84f), kInk);
-                ui.text(*node, "text", screen.title + ": hold the button\nfor 3 seconds", 20, ui.at(*card, 0.5f, 0.64f), kGrey);
+                std::ostringstream holdText;
+                holdText << screen.title << ": hold the button\nfor " << screen.gate.holdSeconds()
+                         << (screen.gate.holdSeconds() == 1.0 ? " second" : " seconds");
+                ui.text(*node, "text", holdText.str(), 20, ui.at(*card, 0.5f, 0.64f), kGrey);
                 const Size holdSize{260, 80};
                 ui.button(*node, "hold", "Hold", ui.at(*card, 0.5f, 0.34f), holdSize, kBlue);
                 Node* hold = node->getChildByName("hold");

@@ -1,6 +1,7 @@
 #include "engine/bones/ArmatureDisplay.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/bones/SkeletonData.h"
 #include "engine/bones/TextureAtlasData.h"
@@ -56,18 +57,33 @@ bool ArmatureDisplay::init() {
     if (!Node::init())
         return false;
     setName(m_armature.name);
-    // Bones come parent first, so each parent node exists when its children are made.
+    // Slots draw in list order: each slot's z-order is its index, and a bone sits among its
+    // siblings at the first index of the slots it carries, itself or below. Bones come parent
+    // first, so walking backwards hands every bone's first index on to its parent.
+    const size_t boneCount = m_armature.bones.size();
+    std::vector<int> firstSlot(boneCount, std::numeric_limits<int>::max());
+    for (size_t i = 0; i < m_armature.slots.size(); ++i) {
+        int& first = firstSlot[static_cast<size_t>(m_armature.slots[i].bone)];
+        first = std::min(first, static_cast<int>(i));
+    }
+    for (size_t i = boneCount; i-- > 0;) {
+        int parent = m_armature.bones[i].parent;
+        if (parent >= 0)
+            firstSlot[static_cast<size_t>(parent)] =
+                std::min(firstSlot[static_cast<size_t>(parent)], firstSlot[i]);
+    }
     std::vector<std::shared_ptr<Node>> bones;
-    for (const BoneData& bone : m_armature.bones) {
+    for (size_t i = 0; i < boneCount; ++i) {
+        const BoneData& bone = m_armature.bones[i];
         auto node = Node::create();
         node->setName(bone.name);
         Node* parent = bone.parent >= 0 ? bones[static_cast<size_t>(bone.parent)].get() : this;
-        parent->addChild(node);
+        parent->addChild(node, firstSlot[i]);
         bones.push_back(node);
         m_bones.push_back(node);
     }
-    int order = 0;
-    for (const SlotData& slot : m_armature.slots) {
+    for (size_t i = 0; i < m_armature.slots.size(); ++i) {
+        const SlotData& slot = m_armature.slots[i];
         std::shared_ptr<Sprite> sprite;
         if (m_atlas && m_atlas->texture) {
             auto region = m_atlas->regions.find(slot.region);
@@ -79,7 +95,7 @@ bool ArmatureDisplay::init() {
         sprite->setName(slot.name);
         sprite->setPosition(slot.position);
         sprite->setRotation(slot.rotation);
-        bones[static_cast<size_t>(slot.bone)]->addChild(sprite, order++);
+        bones[static_cast<size_t>(slot.bone)]->addChild(sprite, static_cast<int>(i));
         m_slots.push_back(sprite);
     }
     applyPose(nullptr, 0.0);
@@ -118,14 +134,9 @@ void ArmatureDisplay::applyPose(const AnimationData* animation, double frame) {
             continue;
         const BoneData& bone = m_armature.bones[i];
         BoneKey change;
-        if (animation) {
-            for (const BoneTrack& track : animation->tracks) {
-                if (static_cast<size_t>(track.bone) == i) {
-                    change = sample(track.keys, frame);
-                    break;
-                }
-            }
-        }
+        const int track = animation && i < animation->trackOfBone.size() ? animation->trackOfBone[i] : -1;
+        if (track >= 0)
+            change = sample(animation->tracks[static_cast<size_t>(track)].keys, frame);
         node->setPosition(bone.position + change.offset);
         node->setRotation(bone.rotation + change.rotation);
         node->setScale(bone.scale.x * change.scale.x, bone.scale.y * change.scale.y);

@@ -17,8 +17,10 @@ struct TextureAtlasData;
 
 // The node of one armature: a child node per bone, nested as the bones are, each posed by the
 // animation; a Sprite per slot, cut from the atlas picture by the slot's region, as a child of its
-// bone (slots of one bone draw in the order of the data file). The display's origin is the
-// armature's origin. The animation advances with the frame clock while the display is in a
+// bone. Slots draw in the order of the data file as far as the bone tree allows: the slots carried
+// by one bone and the bones below it draw together, so a list that interleaves the slots of two
+// branches draws branch by branch, in the order of each branch's first slot. The display's origin
+// is the armature's origin. The animation advances with the frame clock while the display is in a
 // running scene.
 class ArmatureDisplay : public Node {
 public:

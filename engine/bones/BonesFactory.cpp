@@ -168,6 +168,10 @@ void readAnimations(const JsonFields& arm, ArmatureData& armature) {
                 animation.tracks.push_back(std::move(track));
             }
         }
+        // A bone with two tracks follows the first.
+        animation.trackOfBone.assign(armature.bones.size(), -1);
+        for (size_t t = animation.tracks.size(); t-- > 0;)
+            animation.trackOfBone[static_cast<size_t>(animation.tracks[t].bone)] = static_cast<int>(t);
         armature.animations.push_back(std::move(animation));
     }
 }

@@ -46,6 +46,7 @@ struct AnimationData {
     int frames = 1;     // length of one play, at 60 frames a second
     int playTimes = 0;  // what play(name, -1) uses: 0 = loop forever
     std::vector<BoneTrack> tracks;
+    std::vector<int> trackOfBone;  // per bone of the armature: its track's index, or -1
 };
 
 struct ArmatureData {

@@ -162,7 +162,7 @@ std::string nodeWhere(const std::string& path) {
     return path.empty() ? "root node" : "node \"" + path + "\"";
 }
 
-void readNode(const json& source, const std::string& path, int depth, LayoutDocument::NodeSpec& node) {
+void readNode(const json& source, const std::string& path, int depth, LayoutDocument::NodeDef& node) {
     using T = LayoutDocument::NodeType;
     JsonFields in(source, nodeWhere(path));
     if (depth > LayoutDocument::kMaxDepth) {
@@ -225,7 +225,11 @@ void readNode(const json& source, const std::string& path, int depth, LayoutDocu
             const json* name = child.is_object() && child.contains("name") ? &child["name"] : nullptr;
             std::string childName = name && name->is_string() ? name->get<std::string>()
                                                               : "(child " + std::to_string(i + 1) + ")";
-            readNode(child, path.empty() ? childName : path + "/" + childName, depth + 1, node.children[i]);
+            std::string childPath = path;
+            if (!childPath.empty())
+                childPath += '/';
+            childPath += childName;
+            readNode(child, childPath, depth + 1, node.children[i]);
         }
     }
 }
@@ -342,17 +346,20 @@ std::vector<PathSegment> parsePath(const JsonFields& in, const std::string& path
 }
 
 // The first node in document order whose chain of names (and tags where given) matches. Each
-// step descends one level, so the recursion is no deeper than the tree.
-bool findPath(const LayoutDocument::NodeSpec& node, const std::vector<PathSegment>& path, size_t depth,
-              std::vector<int>& chain) {
+// step descends one level, so the recursion is no deeper than the tree; `budget` caps the nodes
+// looked at over all the tracks of a file, so no file can make the search run for long.
+bool findPath(const LayoutDocument::NodeDef& node, const std::vector<PathSegment>& path, size_t depth,
+              std::vector<int>& chain, size_t& budget, const JsonFields& in) {
     if (depth == path.size())
         return true;
     for (size_t i = 0; i < node.children.size(); ++i) {
-        const LayoutDocument::NodeSpec& child = node.children[i];
+        if (budget-- == 0)
+            in.fail("too many node paths to resolve");
+        const LayoutDocument::NodeDef& child = node.children[i];
         if (child.name != path[depth].name || (path[depth].tag && child.tag != *path[depth].tag))
             continue;
         chain.push_back(static_cast<int>(i));
-        if (findPath(child, path, depth + 1, chain))
+        if (findPath(child, path, depth + 1, chain, budget, in))
             return true;
         chain.pop_back();
     }
@@ -363,7 +370,7 @@ void readTimeline(const json& source, LayoutDocument& doc) {
     using P = LayoutDocument::Property;
     using T = LayoutDocument::NodeType;
     JsonFields in(source, "timeline");
-    LayoutDocument::TimelineSpec& timeline = doc.timeline;
+    LayoutDocument::TimelineDef& timeline = doc.timeline;
     timeline.present = true;
     timeline.frames = in.integer(in.require("frames"), "frames", 0, LayoutDocument::kMaxFrames);
     timeline.loop = in.booleanOr("loop", false);
@@ -373,6 +380,7 @@ void readTimeline(const json& source, LayoutDocument& doc) {
     if (!tracks->is_array())
         in.fail("\"tracks\" must be a list, not " + JsonFields::brief(*tracks));
     timeline.tracks.resize(tracks->size());
+    size_t pathBudget = size_t{1} << 22;
     for (size_t i = 0; i < tracks->size(); ++i) {
         LayoutDocument::Track& track = timeline.tracks[i];
         JsonFields t((*tracks)[i], "timeline track " + std::to_string(i + 1));
@@ -385,10 +393,10 @@ void readTimeline(const json& source, LayoutDocument& doc) {
         } else {
             // A track written by hand names its node by path only.
             track.path = t.string(t.require("path"), "path");
-            if (!findPath(doc.root, parsePath(t, track.path), 0, track.chain))
+            if (!findPath(doc.root, parsePath(t, track.path), 0, track.chain, pathBudget, t))
                 t.fail("no node \"" + track.path + "\" in the layout");
         }
-        const LayoutDocument::NodeSpec* node = doc.nodeAt(track.chain);
+        const LayoutDocument::NodeDef* node = doc.nodeAt(track.chain);
         if (!node)
             t.fail("\"node\" leads to no node of the layout");
         track.property = property(t, t.string(t.require("property"), "property"));
@@ -411,8 +419,8 @@ void readTimeline(const json& source, LayoutDocument& doc) {
 
 }  // namespace
 
-const LayoutDocument::NodeSpec* LayoutDocument::nodeAt(const std::vector<int>& chain) const {
-    const NodeSpec* node = &root;
+const LayoutDocument::NodeDef* LayoutDocument::nodeAt(const std::vector<int>& chain) const {
+    const NodeDef* node = &root;
     for (int index : chain) {
         if (index < 0 || static_cast<size_t>(index) >= node->children.size())
             return nullptr;

@@ -34,7 +34,7 @@ public:
     // The shape of the change from one key to the next; Step holds a key's value until the next key.
     enum class Ease { Linear, In, Out, InOut, SineIn, SineOut, SineInOut, BackIn, BackOut, Step };
 
-    struct NodeSpec {
+    struct NodeDef {
         NodeType type = NodeType::Node;
         std::string name;
         int tag = 0;
@@ -58,7 +58,7 @@ public:
         float percent = 100.0f;    // progressbar
         bool rightToLeft = false;  // progressbar
         std::string file;          // particle
-        std::vector<NodeSpec> children;
+        std::vector<NodeDef> children;
     };
 
     // One key's value; the member that the track's property names is the one set.
@@ -79,7 +79,7 @@ public:
         std::vector<Key> keys;  // at least one, frames strictly increasing within 0..frames
     };
 
-    struct TimelineSpec {
+    struct TimelineDef {
         bool present = false;
         int frames = 0;
         bool loop = false;
@@ -93,10 +93,10 @@ public:
     static std::optional<LayoutDocument> load(const std::string& file);
 
     // The node a track's chain leads to, or null when the chain does not fit this document.
-    const NodeSpec* nodeAt(const std::vector<int>& chain) const;
+    const NodeDef* nodeAt(const std::vector<int>& chain) const;
 
-    NodeSpec root;
-    TimelineSpec timeline;
+    NodeDef root;
+    TimelineDef timeline;
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 
-using Spec = LayoutDocument::NodeSpec;
+using Def = LayoutDocument::NodeDef;
 using Type = LayoutDocument::NodeType;
 
 bool pictureExists(const std::string& picture) {
@@ -22,63 +22,63 @@ bool pictureExists(const std::string& picture) {
     return app && app->fileSystem().isFileExist(picture);
 }
 
-void reportMissingPicture(const std::string& what, const std::string& path, const Spec& spec) {
+void reportMissingPicture(const std::string& what, const std::string& path, const Def& def) {
     logError("layout ", what, ": ", path.empty() ? std::string("root node") : "node \"" + path + "\"",
-             ": missing picture ", spec.picture, "; left empty");
+             ": missing picture ", def.picture, "; left empty");
 }
 
-// The node of one spec, without its common properties. Never null.
-std::shared_ptr<Node> makeNodeFor(const Spec& spec, const std::string& what, const std::string& path) {
-    switch (spec.type) {
+// The node for a layout entry, without the properties every node has. Never null.
+std::shared_ptr<Node> makeNodeFor(const Def& def, const std::string& what, const std::string& path) {
+    switch (def.type) {
         case Type::Sprite: {
             std::shared_ptr<Sprite> sprite;
             // A picture that exists but does not decode is reported by the texture cache.
-            if (pictureExists(spec.picture)) {
-                sprite = Sprite::create(spec.picture);
+            if (pictureExists(def.picture)) {
+                sprite = Sprite::create(def.picture);
             } else {
-                reportMissingPicture(what, path, spec);
+                reportMissingPicture(what, path, def);
             }
             if (!sprite) {
                 sprite = Sprite::create();
-                if (sprite && spec.size)
-                    sprite->setContentSize(*spec.size);
+                if (sprite && def.size)
+                    sprite->setContentSize(*def.size);
             }
             if (sprite) {
-                sprite->setFlippedX(spec.flipX);
-                sprite->setFlippedY(spec.flipY);
+                sprite->setFlippedX(def.flipX);
+                sprite->setFlippedY(def.flipY);
                 return sprite;
             }
             break;
         }
         case Type::ProgressBar: {
             std::shared_ptr<ProgressBar> bar;
-            if (pictureExists(spec.picture)) {
-                bar = ProgressBar::create(spec.picture);
+            if (pictureExists(def.picture)) {
+                bar = ProgressBar::create(def.picture);
             } else {
-                reportMissingPicture(what, path, spec);
+                reportMissingPicture(what, path, def);
             }
             if (!bar) {
                 bar = makeNode<ProgressBar>();
-                if (bar && spec.size)
-                    bar->setContentSize(*spec.size);
+                if (bar && def.size)
+                    bar->setContentSize(*def.size);
             }
             if (bar) {
-                bar->setDirection(spec.rightToLeft ? ProgressBar::Direction::RightToLeft
-                                                   : ProgressBar::Direction::LeftToRight);
-                bar->setPercentage(spec.percent);
+                bar->setDirection(def.rightToLeft ? ProgressBar::Direction::RightToLeft
+                                                  : ProgressBar::Direction::LeftToRight);
+                bar->setPercentage(def.percent);
                 return bar;
             }
             break;
         }
         case Type::Label:
-            if (auto label = Label::create(spec.text, spec.font, spec.fontSize))
+            if (auto label = Label::create(def.text, def.font, def.fontSize))
                 return label;
             break;
         case Type::Particle:
             // The particle reader reports a file it cannot use; an empty node keeps the place.
-            if (auto particles = ParticleSystem::create(spec.file)) {
-                if (spec.size)
-                    particles->setContentSize(*spec.size);
+            if (auto particles = ParticleSystem::create(def.file)) {
+                if (def.size)
+                    particles->setContentSize(*def.size);
                 return particles;
             }
             break;
@@ -86,29 +86,29 @@ std::shared_ptr<Node> makeNodeFor(const Spec& spec, const std::string& what, con
             break;
     }
     auto node = Node::create();
-    if (spec.size)
-        node->setContentSize(*spec.size);
+    if (def.size)
+        node->setContentSize(*def.size);
     return node;
 }
 
-std::shared_ptr<Node> build(const Spec& spec, const std::string& what, const std::string& path) {
-    std::shared_ptr<Node> node = makeNodeFor(spec, what, path);
-    node->setName(spec.name);
-    node->setTag(spec.tag);
-    node->setLocalZOrder(spec.zOrder);
-    node->setPosition(spec.position);
-    node->setAnchorPoint(spec.anchor);
-    node->setScale(spec.scale.x, spec.scale.y);
-    node->setRotation(spec.rotation);
-    node->setOpacity(spec.opacity);
-    node->setColor(spec.color);
-    node->setVisible(spec.visible);
-    node->setCascadeOpacityEnabled(spec.cascadeOpacity);
-    node->setCascadeColorEnabled(spec.cascadeColor);
-    for (const Spec& childSpec : spec.children) {
-        std::string childPath = path.empty() ? childSpec.name : path + "/" + childSpec.name;
-        std::shared_ptr<Node> child = build(childSpec, what, childPath);
-        node->addChild(child, childSpec.zOrder);
+std::shared_ptr<Node> build(const Def& def, const std::string& what, const std::string& path) {
+    std::shared_ptr<Node> node = makeNodeFor(def, what, path);
+    node->setName(def.name);
+    node->setTag(def.tag);
+    node->setLocalZOrder(def.zOrder);
+    node->setPosition(def.position);
+    node->setAnchorPoint(def.anchor);
+    node->setScale(def.scale.x, def.scale.y);
+    node->setRotation(def.rotation);
+    node->setOpacity(def.opacity);
+    node->setColor(def.color);
+    node->setVisible(def.visible);
+    node->setCascadeOpacityEnabled(def.cascadeOpacity);
+    node->setCascadeColorEnabled(def.cascadeColor);
+    for (const Def& childDef : def.children) {
+        std::string childPath = path.empty() ? childDef.name : path + "/" + childDef.name;
+        std::shared_ptr<Node> child = build(childDef, what, childPath);
+        node->addChild(child, childDef.zOrder);
     }
     return node;
 }

@@ -1,9 +1,11 @@
 #include "engine/layout/Timeline.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutDocument.h"
@@ -148,30 +150,34 @@ std::shared_ptr<Timeline> Timeline::createFromMemory(const uint8_t* data, size_t
 
 std::shared_ptr<Timeline> Timeline::createFromDocument(const LayoutDocument& document,
                                                        const std::string& what) {
-    const LayoutDocument::TimelineSpec& spec = document.timeline;
-    if (!spec.present || (spec.frames == 0 && spec.tracks.empty())) {
+    const LayoutDocument::TimelineDef& def = document.timeline;
+    if (!def.present || (def.frames == 0 && def.tracks.empty())) {
         logWarning("layout ", what, ": no timeline");
         return nullptr;
     }
     auto data = std::make_shared<Data>();
-    data->frames = spec.frames;
-    data->loop = spec.loop;
-    for (const LayoutDocument::Track& source : spec.tracks) {
+    data->frames = def.frames;
+    data->loop = def.loop;
+    // Each child's rank among the siblings that share its name and tag, counted once per parent.
+    std::unordered_map<const LayoutDocument::NodeDef*, std::vector<int>> ranks;
+    auto ranksOf = [&ranks](const LayoutDocument::NodeDef& parent) -> const std::vector<int>& {
+        auto [it, added] = ranks.try_emplace(&parent);
+        if (added) {
+            std::map<std::pair<std::string, int>, int> seen;
+            for (const auto& child : parent.children)
+                it->second.push_back(seen[{child.name, child.tag}]++);
+        }
+        return it->second;
+    };
+    for (const LayoutDocument::Track& source : def.tracks) {
         Data::Track track;
         track.property = source.property;
         track.keys = source.keys;
-        const LayoutDocument::NodeSpec* parent = &document.root;
+        const LayoutDocument::NodeDef* parent = &document.root;
         for (int index : source.chain) {
             // parse() has checked the chain against the tree.
-            const auto& siblings = parent->children;
-            const LayoutDocument::NodeSpec& child = siblings[static_cast<size_t>(index)];
-            int ordinal = 0;
-            for (int i = 0; i < index; ++i) {
-                const auto& other = siblings[static_cast<size_t>(i)];
-                if (other.name == child.name && other.tag == child.tag)
-                    ++ordinal;
-            }
-            track.links.push_back({child.name, child.tag, ordinal});
+            const LayoutDocument::NodeDef& child = parent->children[static_cast<size_t>(index)];
+            track.links.push_back({child.name, child.tag, ranksOf(*parent)[static_cast<size_t>(index)]});
             parent = &child;
         }
         data->tracks.push_back(std::move(track));

@@ -58,9 +58,12 @@ void fanTo(Node* node, Vec2 to, float degrees, bool showFirst, bool hideAfter) {
     node->runAction(Sequence::create(std::move(steps)));
 }
 
+// Named after its picture, "mainbtn_next" for "mainbtn_next.png", so scripts can find it.
 std::shared_ptr<ImageButton> makeButton(const std::string& picture, ImageButton::Callback callback) {
     auto button = ImageButton::create(picture, picture, picture, std::move(callback));
-    if (button) button->setScale(smallScale());
+    if (!button) return nullptr;
+    button->setName(picture.substr(0, picture.rfind('.')));
+    button->setScale(smallScale());
     return button;
 }
 }  // namespace
@@ -95,14 +98,18 @@ void KivoButtonLayer::onRun() {
 
     // Later items draw above earlier ones: the settings buttons cover the folded column.
     m_setMenu = Menu::create();
+    m_setMenu->setName("setmenu");
     for (const auto& button : {m_home, m_collect, m_musicOn, m_musicOff, m_save, m_common, m_map, m_setOn, m_setOff}) {
         if (button) m_setMenu->addButton(button);
     }
-    float setOnWidth = m_setOn ? m_setOn->getContentSize().width * m_setOn->getScaleX() : 0.0f;
-    m_setMenu->setPosition(setOnWidth / 2 + kMargin * (m_setOn ? m_setOn->getScaleX() : 1.0f), H - kTopOffset * big);
+    if (m_setOn) {
+        m_setMenu->setPosition((m_setOn->getContentSize().width / 2 + kMargin) * m_setOn->getScaleX(),
+                               H - kTopOffset * big);
+    }
     addChild(m_setMenu);
 
     m_stepMenu = Menu::create();
+    m_stepMenu->setName("stepmenu");
     m_stepMenu->setPosition(0, 0);
     float nextWidth = m_next ? m_next->getContentSize().width : 0.0f;
     if (m_next) {
@@ -122,9 +129,9 @@ void KivoButtonLayer::onRun() {
     addChild(m_stepMenu);
 
     m_moreGames = MoreGamesBtnView::create();
-    if (m_moreGames) addChild(m_moreGames);
+    if (m_moreGames) addChild(m_moreGames, 0, "moregames_btn");
     m_miniGame = MiniGameView::create();
-    if (m_miniGame) addChild(m_miniGame);
+    if (m_miniGame) addChild(m_miniGame, 0, "minigame_btn");
 
     onSetOff(nullptr);
 }

@@ -3,11 +3,15 @@
 #include "game/app/HomeView.h"
 #include "game/app/KivoScreenManager.h"
 #include "game/app/LogoView.h"
+#include "game/rewards/MapView.h"
+#include "game/rewards/TrophyView.h"
 
 std::shared_ptr<engine::Node> createSceneView(int scene) {
     switch (scene) {
         case SCENE_LOGO: return LogoView::create();
         case SCENE_HOME: return HomeView::create();
+        case SCENE_MAP: return MapView::create();
+        case SCENE_TROPHY: return TrophyView::create();
         default: return nullptr;
     }
 }

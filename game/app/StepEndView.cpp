@@ -25,6 +25,7 @@ void StepEndView::addBalloons(Node* parent) {
         int k = i % 4 + 1;
         auto balloon = Sprite::create("common/qiu" + std::to_string(k) + ".png");
         if (!balloon) continue;
+        balloon->setName("qiu");
         balloon->setScale(scale);
         float halfHeight = balloon->getContentSize().height * 0.5f * scale;
         float x = window.width / 5 * static_cast<float>(k);

@@ -1,6 +1,8 @@
 #include "game/rewards/TrophyManager.h"
 
 #include "game/app/KivoSingleton.h"
+#include "game/fx/KivoEffectLayer.h"
+#include "game/rewards/TrophyOpenView.h"
 #include "game/state/KivoLocalManager.h"
 
 TrophyManager* TrophyManager::getInstance() { return kivoSingleton<TrophyManager>(); }
@@ -41,6 +43,6 @@ TrophyEntry TrophyManager::getTrophy(int id) const {
 
 bool TrophyManager::getIsNewOpenTrophy() {
     if (m_newOpenTrophy < 1) return false;
-    // The opening view arrives with the trophy screens.
+    if (auto view = TrophyOpenView::create()) KivoEffectLayer::getInstance()->addChild(view);
     return true;
 }

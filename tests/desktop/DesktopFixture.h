@@ -42,8 +42,8 @@ private:
     std::string m_path;
 };
 
-// A headless desktop session running the engine demo at 540 x 810, with pictures in a temporary
-// folder and helper programs recorded instead of started.
+// A headless desktop session running the engine demo at 270 x 405 (small, so that frames are cheap),
+// with pictures in a temporary folder and helper programs recorded instead of started.
 class DesktopFixture : public ::testing::Test {
 public:
     void SetUp() override { startSession(); }
@@ -52,7 +52,8 @@ public:
     void startSession(bool withPictures = true, bool programsExist = true) {
         session.reset();
         desktop::DesktopSession::Config config;
-        config.app.windowSize = {540, 810};
+        config.app.windowSize = {270, 405};
+        config.timings = timings;
         config.app.headless = true;
         config.app.assetRoot = KIVO_TEST_ASSETS;
         config.app.writableDir = dir / "data";
@@ -89,6 +90,7 @@ public:
     }
     desktop::ScriptRunner::Result attempt(const std::string& line) { return session->runner().runLine(line, 1); }
 
+    desktop::HostSimulator::Timings timings;
     TempDir dir;
     std::ostringstream out;
     std::vector<std::vector<std::string>> started;

@@ -98,34 +98,39 @@ TEST_F(HostOverlayTest, BackKeyClosesTheTopHostScreenBeforeTheGameSeesIt) {
 }
 
 TEST_F(HostOverlayTest, GrownUpGateIgnoresTapsAndOpensOnAHeldPress) {
+    // Half a second of hold keeps the test short; GrownUpGateTest holds the real three.
+    timings.gateHoldSeconds = 0.5;
+    startSession();
     run("tap demo/more");
     ASSERT_NE(find("host/gate/hold"), nullptr);
+    EXPECT_EQ(static_cast<engine::Label*>(find("host/gate/text"))->getString(),
+              "More games: hold the button\nfor 0.5 seconds");
     const engine::Vec2 hold = centre("host/gate/hold");
 
-    // A child tapping away: many short presses, together far longer than the hold time.
-    for (int i = 0; i < 60; ++i) {
+    // A child tapping away: short presses, together far longer than the hold time.
+    for (int i = 0; i < 12; ++i) {
         touch(InputEvent::Kind::Down, hold);
-        frames(10);
+        frames(6);
         touch(InputEvent::Kind::Up, hold);
-        frames(2);
+        frames(1);
     }
     EXPECT_NE(find("host/gate"), nullptr);
     EXPECT_EQ(find("host/moregames"), nullptr);
 
     // Sliding off the button lets go of it.
     touch(InputEvent::Kind::Down, hold);
-    seconds(2);
+    frames(20);
     touch(InputEvent::Kind::Move, {1, 1});
     touch(InputEvent::Kind::Move, hold);
-    seconds(2);
+    frames(20);
     touch(InputEvent::Kind::Up, hold);
     EXPECT_EQ(find("host/moregames"), nullptr);
 
     touch(InputEvent::Kind::Down, hold);
-    seconds(2.9);
+    frames(29);
     EXPECT_EQ(find("host/moregames"), nullptr);
     EXPECT_GT(find("host/gate/progress")->getScaleX(), 0.9f);
-    seconds(0.1);
+    frames(1);
     touch(InputEvent::Kind::Up, hold);
     EXPECT_EQ(find("host/gate"), nullptr);
     EXPECT_NE(find("host/moregames/game[1]"), nullptr);
@@ -136,7 +141,7 @@ TEST_F(HostOverlayTest, GrownUpGateIgnoresTapsAndOpensOnAHeldPress) {
 TEST_F(HostOverlayTest, BannerIsAStripAlongTheBottomWhileShown) {
     engine::Node* banner = find("host/banner");
     ASSERT_NE(banner, nullptr) << "the demo shows the banner at start";
-    run("expect host/banner box [0, 0, 540, 56]");
+    run("expect host/banner box [0, 0, 270, 28]");
     call("hideAdmobJNI");
     EXPECT_EQ(find("host/banner"), nullptr);
     call("showAdmobJNI");

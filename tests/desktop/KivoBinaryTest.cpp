@@ -28,9 +28,10 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
     }
 
+    // A small window by default: frames are cheap, and a later --size wins.
     std::vector<std::string> command(std::vector<std::string> extra, const std::string& data = "data") {
-        std::vector<std::string> argv = {KIVO_BINARY, "--headless", "--mute", "--assets", KIVO_TEST_ASSETS,
-                                         "--data-dir", dir / data};
+        std::vector<std::string> argv = {KIVO_BINARY, "--headless", "--mute", "--size", "180x270", "--assets",
+                                         KIVO_TEST_ASSETS, "--data-dir", dir / data};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return argv;
     }
@@ -170,7 +171,7 @@ TEST_F(KivoBinaryTest, ReplayOfARecordingEndsInTheSameScene) {
     std::ifstream file(recording);
     std::string header;
     std::getline(file, header);
-    EXPECT_EQ(header, "kivo-recording 1 seed 7 size 540x810");
+    EXPECT_EQ(header, "kivo-recording 1 seed 7 size 180x270");
 
     const Run replayed = run(command({"--replay", recording, "--dump"}, "second"));
     ASSERT_EQ(replayed.status, 0) << replayed.err;
@@ -190,7 +191,11 @@ TEST_F(KivoBinaryTest, FramesAndShotRenderTheWindowSize) {
     for (const Case& c : {Case{"headless", true}, Case{"a window (dummy video driver)", false}}) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> argv = command({"--size", "300x400", "--frames", "5", "--shot", dir / "frame.png"});
-        if (!c.headless) argv.erase(argv.begin() + 1);
+        if (!c.headless) {
+            argv.erase(argv.begin() + 1);
+            // The dummy video driver has no GL to probe for.
+            setenv("SDL_RENDER_DRIVER", "software", 1);
+        }
         std::filesystem::remove(dir / "frame.png");
         const Run r = run(argv);
         ASSERT_EQ(r.status, 0) << r.err;

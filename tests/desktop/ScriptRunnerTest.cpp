@@ -37,7 +37,7 @@ TEST_F(ScriptRunnerTest, EachCommandHasItsEffect) {
     const std::vector<Case> cases = {
         {"wait runs round(S * 60) frames", {"wait 0.5", "wait 0.01", "wait 0"},
          [](ScriptRunnerTest& t) { EXPECT_EQ(t.app().frameCount(), 31u); }},
-        {"tap at a point inside the button", {"tap 270 364"}, [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 1); }},
+        {"tap at a point inside the button", {"tap 135 182"}, [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 1); }},
         {"tap at a point outside it", {"tap 10 10"}, [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 0); }},
         {"tap at a path", {"tap demo/button", "tap demo/button"}, [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 2); }},
         {"down and up of another finger", {"down demo/button 3", "wait 0.1", "up demo/button 3"},
@@ -49,7 +49,7 @@ TEST_F(ScriptRunnerTest, EachCommandHasItsEffect) {
              EXPECT_EQ(t.app().frameCount(), 30u);
              EXPECT_EQ(t.taps(), 0) << "the press began on the ball, not on the button";
          }},
-        {"drag between points ending on the button", {"drag 270 364 271 365 0.1"},
+        {"drag between points ending on the button", {"drag 135 182 136 183 0.1"},
          [](ScriptRunnerTest& t) {
              EXPECT_EQ(t.app().frameCount(), 6u);
              EXPECT_EQ(t.taps(), 1);
@@ -61,8 +61,8 @@ TEST_F(ScriptRunnerTest, EachCommandHasItsEffect) {
          [](ScriptRunnerTest& t) {
              std::optional<engine::Image> png = engine::Image::fromFile(t.dir / "shots/a/b.png");
              ASSERT_TRUE(png.has_value());
-             EXPECT_EQ(png->width(), 540);
-             EXPECT_EQ(png->height(), 810);
+             EXPECT_EQ(png->width(), 270);
+             EXPECT_EQ(png->height(), 405);
          }},
         {"shot with an absolute name", {},
          [](ScriptRunnerTest& t) {
@@ -94,7 +94,7 @@ TEST_F(ScriptRunnerTest, EachCommandHasItsEffect) {
          {"tap demo/button", "expect demo/lamp tag 1", "expect demo/lamp color [255, 210, 60]",
           "expect demo/lamp color 255,210,60", "expect demo/lamp color 255 210 60", "expect demo/button visible true",
           "expect demo/button opacity 255", "expect demo/button type HostBox", "expect demo/button/text text Tap me",
-          "expect demo/title position 270 745.2", "expect demo/ball count 1", "expect no/such/node count 0",
+          "expect demo/title position 135 372.6", "expect demo/ball count 1", "expect no/such/node count 0",
           "expect demo children 10", "expect demo/lamp rotation 0", "expect demo/lamp scale [1, 1]"},
          {}},
         {"quit ends the run", {"quit"},

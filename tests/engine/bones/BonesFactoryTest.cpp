@@ -131,6 +131,16 @@ TEST_F(BonesFactoryTest, BuildsBonesAsNodesAndSlotsAsSpritesCutFromTheAtlas) {
     ASSERT_TRUE(shine);
     EXPECT_FALSE(shine->getTexture());
 
+    // Slots draw in their list order, although "body" sits on the parent of the bone of the others.
+    std::vector<Node*> drawn;
+    display->collectInDrawOrder(drawn);
+    std::vector<std::string> slotOrder;
+    for (Node* node : drawn) {
+        if (dynamic_cast<Sprite*>(node))
+            slotOrder.push_back(node->getName());
+    }
+    EXPECT_EQ(slotOrder, (std::vector<std::string>{"body", "tip", "shine"}));
+
     // Drawn without trouble in the scene.
     m_app.frames(1);
 }

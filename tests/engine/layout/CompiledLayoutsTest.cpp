@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/ActionManager.h"
+#include "engine/app/App.h"
 #include "engine/layout/LayoutDocument.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
@@ -37,7 +39,9 @@ TEST(CompiledLayoutsTest, EveryCompiledLayoutBuildsAndPlays) {
         if (timeline) {
             timeline->gotoFrameAndPlay(0, false);
             root->runAction(timeline);
-            test.frames(timeline->getDuration());
+            // Stepped without drawing: the layouts are large and only the timeline is under test.
+            for (int i = 0; i < timeline->getDuration(); ++i)
+                test.app().actionManager().update(1.0f / 60.0f);
             EXPECT_EQ(timeline->getCurrentFrame(), timeline->getDuration());
             EXPECT_FALSE(timeline->isPlaying());
         }

@@ -363,16 +363,25 @@ TEST_F(LayoutReaderTest, SurvivesRandomByteFlips) {
     std::vector<uint8_t> valid = json::to_cbor(everyPropertyLayout());
     int refused = 0;
     for (const std::vector<uint8_t>& bytes : kivo::test::flippedCopies(valid, 300, 2024)) {
-        std::shared_ptr<Node> node;
-        std::string log = stderrOf([&] {
-            node = LayoutReader::createNodeFromMemory(bytes.data(), bytes.size());
-            Timeline::createFromMemory(bytes.data(), bytes.size());
-        });
-        if (!node) {
+        std::optional<LayoutDocument> doc;
+        std::string log = stderrOf([&] { doc = LayoutDocument::parse(bytes.data(), bytes.size(), "fuzz"); });
+        if (!doc) {
             ++refused;
-            // The reader and the timeline each report the refusal once.
-            ASSERT_EQ(loggedLines(log), 2) << log;
+            ASSERT_EQ(loggedLines(log), 1) << log;
+            continue;
         }
+        // What is accepted builds, and its timeline plays over it.
+        stderrOf([&] {
+            std::shared_ptr<Node> root = LayoutReader::createNodeFromDocument(*doc, "fuzz");
+            ASSERT_TRUE(root);
+            if (std::shared_ptr<Timeline> timeline = Timeline::createFromDocument(*doc, "fuzz")) {
+                timeline->gotoFrameAndPlay(0, true);
+                timeline->startWithTarget(root.get());
+                for (int i = 0; i < 40; ++i)
+                    timeline->step(1.0f / 60.0f);
+                timeline->stop();
+            }
+        });
     }
     EXPECT_GT(refused, 0);
 }

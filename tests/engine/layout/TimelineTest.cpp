@@ -183,6 +183,46 @@ TEST_F(TimelineTest, BlendsKeysWithTheirEasesAndStepsPicturesAndVisibility) {
     EXPECT_EQ(box->getRotation(), 360.0f);
 }
 
+TEST_F(TimelineTest, EasesFollowTheLayoutFormatsCurves) {
+    // Each node turns from 0 to 100 degrees over 10 frames with one ease; seen at frame 3 (t = 0.3).
+    struct Case {
+        const char* ease;
+        float atFrame3;
+    };
+    const std::vector<Case> cases = {
+        {"linear", 30.0f},     {"in", 9.0f},         {"out", 51.0f},          {"inout", 18.0f},
+        {"sineIn", 10.8993f},  {"sineOut", 45.399f}, {"sineInOut", 20.6107f}, {"backIn", -8.02f},
+        {"backOut", 90.7132f}, {"step", 0.0f},
+    };
+    json children = json::array();
+    json tracks = json::array();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        children.push_back({{"name", cases[i].ease}});
+        tracks.push_back(
+            {{"node", {i}}, {"property", "rotation"}, {"keys", {key(0, 0, cases[i].ease), key(10, 100)}}});
+    }
+    json layout = {{"root", {{"name", "root"}, {"children", children}}},
+                   {"timeline", {{"frames", 10}, {"tracks", tracks}}}};
+    std::vector<uint8_t> bytes = json::to_cbor(layout);
+    auto root = LayoutReader::createNodeFromMemory(bytes.data(), bytes.size());
+    ASSERT_TRUE(root);
+    m_app.scene()->addChild(root);
+    auto timeline = Timeline::createFromMemory(bytes.data(), bytes.size());
+    ASSERT_TRUE(timeline);
+    timeline->gotoFrameAndPlay(0, false);
+    root->runAction(timeline);
+    m_app.frames(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ease);
+        EXPECT_NEAR(root->getChildByName(c.ease)->getRotation(), c.atFrame3, 1e-3);
+    }
+    m_app.frames(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ease);
+        EXPECT_EQ(root->getChildByName(c.ease)->getRotation(), 100.0f);
+    }
+}
+
 TEST_F(TimelineTest, LoopsBackToItsStartFrameAndNeverFinishes) {
     struct Case {
         int startFrame;

@@ -21,7 +21,7 @@ protected:
         m_tree.write("pictures/common/dot.json", R"({"size": [8, 8], "background": "#ff0000"})");
         m_tree.write("pictures/ui/panel.json", R"({"size": [16, 16], "background": "#00ff00"})");
         m_tree.write("pictures/fx/glow.json", R"({"size": [4, 4], "background": "#ffffff"})");
-        m_tree.write("layouts/ui/panel.json", R"({"root": {"children": [
+        m_tree.write("layouts/ui/panel.json", R"({"root": {"children": [  // sources may carry comments
             {"type": "sprite", "name": "panel", "picture": "ui/panel.png"},
             {"type": "sprite", "name": "dot", "tag": 3, "picture": "dot.png"}]}})");
         m_tree.write("sounds/ui/click.json", R"({"events": [{"note": "C5", "duration": 0.05}]})");

@@ -1,0 +1,117 @@
+#include "game/rewards/TrophyView.h"
+
+#include <algorithm>
+
+#include "engine/app/App.h"
+#include "engine/input/Touch.h"
+#include "game/app/KivoReaderManager.h"
+#include "game/app/KivoScreenManager.h"
+#include "game/fx/KivoEffectLayer.h"
+#include "game/fx/KivoSoundManager.h"
+#include "game/rewards/TrophyManager.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kTrophyName = "jiangbei";
+constexpr const char* kPlaceholderName = "jiangbeihui";
+
+bool isOpen(const Node* trophy) { return TrophyManager::getInstance()->getTrophy(trophy->getTag()).open; }
+
+// A node larger than the window keeps to its lower-left edge.
+float keepBetween(float value, float low, float high) { return std::max(low, std::min(value, high)); }
+
+void saveTrophyPosition(const Node* trophy) {
+    TrophyManager::getInstance()->changeTrophyPosition(trophy->getTag(), static_cast<int>(trophy->getPositionX()),
+                                                       static_cast<int>(trophy->getPositionY()));
+}
+}  // namespace
+
+std::vector<Node*> TrophyView::nodesNamed(const char* name) const {
+    std::vector<Node*> nodes;
+    if (Node* ui = getUINode()) {
+        for (const auto& child : ui->getChildren()) {
+            if (child->getName() == name) nodes.push_back(child.get());
+        }
+    }
+    return nodes;
+}
+
+void TrophyView::onRun() {
+    KivoReaderManager* reader = KivoReaderManager::getInstance();
+    if (auto backdrop = reader->getNodeFromStudio("jiangbei_bj.csb", ALIGN_CENTER, SCALE_BIG)) {
+        setUIBgNode(backdrop.get());
+        addChild(backdrop);
+    }
+    if (auto layout = reader->getNodeFromStudio("jiangbei.csb", ALIGN_CENTER, SCALE_SMALL)) {
+        setUINode(layout.get());
+        addChild(layout);
+    }
+    showOpenTrophy();
+    placeOpenTrophies();
+}
+
+void TrophyView::showOpenTrophy() {
+    int waiting = TrophyManager::getInstance()->getNewOpenTrophy();
+    for (Node* trophy : nodesNamed(kTrophyName)) {
+        trophy->setVisible(isOpen(trophy));
+        if (trophy->getTag() != waiting) continue;
+        KivoEffectLayer::getInstance()->addParticle("xiaoxing.plist", trophy);
+        KivoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
+    }
+    for (Node* placeholder : nodesNamed(kPlaceholderName)) placeholder->setVisible(!isOpen(placeholder));
+}
+
+void TrophyView::placeOpenTrophies() {
+    Size window = App::current()->getWindowSize();
+    for (Node* trophy : nodesNamed(kTrophyName)) {
+        TrophyEntry entry = TrophyManager::getInstance()->getTrophy(trophy->getTag());
+        if (!entry.open) continue;
+        if (entry.x != 0 || entry.y != 0) {
+            trophy->setPosition(static_cast<float>(entry.x), static_cast<float>(entry.y));
+            continue;
+        }
+        // Never placed: it stays at its spot on the shelf, which becomes its saved place.
+        saveTrophyPosition(trophy);
+        if (entry.id == 1) {
+            KivoEffectLayer::getInstance()->addMoveHead(trophy, Vec2{window.width / 2, window.height / 2});
+        }
+    }
+}
+
+bool TrophyView::onTouchBegan(Touch* touch, Event*) {
+    m_startPoint = touch->getLocation();
+    m_lastPoint = m_startPoint;
+    setClickNode(nullptr);
+    for (Node* trophy : nodesNamed(kTrophyName)) {
+        if (!getIsClickNode(trophy, m_startPoint) || !isOpen(trophy)) continue;
+        setClickNode(trophy);
+        KivoEffectLayer::getInstance()->removeMoveHead();
+        return true;
+    }
+    return false;
+}
+
+void TrophyView::onTouchMoved(Touch* touch, Event*) {
+    Node* trophy = getClickNode();
+    Node* parent = trophy ? trophy->getParent() : nullptr;
+    if (!parent) return;
+    Vec2 point = touch->getLocation();
+    Vec2 moved = trophy->getPosition() + parent->convertToNodeSpace(point) - parent->convertToNodeSpace(m_lastPoint);
+
+    // The whole trophy stays inside the window.
+    Size window = App::current()->getWindowSize();
+    Vec2 low = parent->convertToNodeSpace({0, 0});
+    Vec2 high = parent->convertToNodeSpace({window.width, window.height});
+    Rect box = trophy->getBoundingBox();
+    float halfW = box.size.width / 2;
+    float halfH = box.size.height / 2;
+    moved.x = keepBetween(moved.x, low.x + halfW, high.x - halfW);
+    moved.y = keepBetween(moved.y, low.y + halfH, high.y - halfH);
+    trophy->setPosition(moved);
+    m_lastPoint = point;
+}
+
+void TrophyView::onTouchEnded(Touch*, Event*) {
+    if (Node* trophy = getClickNode()) saveTrophyPosition(trophy);
+}

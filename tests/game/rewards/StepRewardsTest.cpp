@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/app/KivoScreenManager.h"
+#include "game/rewards/CollectionManager.h"
+#include "game/rewards/MapManager.h"
+#include "game/rewards/StepRewards.h"
+#include "game/state/KivoLocalManager.h"
+#include "tests/game/GameFixture.h"
+
+namespace kivo::test {
+namespace {
+
+class StepRewardsTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        KivoLocalManager::getInstance()->onReadLocal();
+    }
+
+    static int openCards() {
+        int n = 0;
+        for (const CollectionEntry& card : CollectionManager::getInstance()->entries()) n += card.open;
+        return n;
+    }
+};
+
+TEST_F(StepRewardsTest, AFinishedStepOpensTheNextMapStepAndTheLowestClosedCard) {
+    struct Case {
+        const char* name;
+        int scene;
+        int opensMap;  // 0: no map step opens
+        bool card;
+    };
+    const Case cases[] = {
+        {"burn", SCENE_SCALD, 2, true},    {"sprain", SCENE_SPRAIN, 3, true}, {"makeup", SCENE_MAKEUP, 4, true},
+        {"dress", SCENE_DRESS, 5, true},   {"show", SCENE_SHOW, 6, true},     {"face care", SCENE_MASK, 0, true},
+        {"map", SCENE_MAP, 0, false},      {"home", SCENE_HOME, 0, false},    {"value 10", 10, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        relaunch();  // a fresh install each time
+        KivoLocalManager::getInstance()->onReadLocal();
+        StepRewards::onStepFinished(c.scene);
+        for (const MapEntry& step : MapManager::getInstance()->entries()) {
+            EXPECT_EQ(step.open, step.id == 1 || step.id == c.opensMap) << "map step " << step.id;
+        }
+        EXPECT_EQ(MapManager::getInstance()->getNewOpenMap(), c.opensMap);
+        EXPECT_EQ(openCards(), c.card ? 1 : 0);
+        EXPECT_EQ(CollectionManager::getInstance()->getCollection(1).open, c.card);
+        app().settings().commit();
+        EXPECT_EQ(app().settings().getBoolForKey("collection1_open"), c.card);
+        if (c.opensMap) EXPECT_TRUE(app().settings().getBoolForKey("map" + std::to_string(c.opensMap) + "_open"));
+    }
+}
+
+TEST_F(StepRewardsTest, CardsOpenInOrderAndStopWhenAllAreOpen) {
+    for (int round = 1; round <= 12; ++round) {
+        SCOPED_TRACE(round);
+        StepRewards::onStepFinished(SCENE_DRESS);
+        EXPECT_EQ(openCards(), std::min(round, 11));
+        EXPECT_TRUE(CollectionManager::getInstance()->getCollection(std::min(round, 11)).open);
+    }
+    // Replaying a step whose follower is already open opens nothing new on the map.
+    MapManager::getInstance()->setNewOpenMap(0);
+    StepRewards::onStepFinished(SCENE_DRESS);
+    EXPECT_EQ(MapManager::getInstance()->getNewOpenMap(), 0);
+
+    // What was saved comes back after a restart.
+    app().settings().commit();
+    relaunch();
+    KivoLocalManager::getInstance()->onReadLocal();
+    EXPECT_EQ(openCards(), 11);
+    EXPECT_TRUE(MapManager::getInstance()->getMap(5).open);
+}
+
+TEST_F(StepRewardsTest, AnOpenedCardSkipsToTheNextClosedOne) {
+    CollectionManager::getInstance()->entries()[0].open = true;
+    CollectionManager::getInstance()->entries()[2].open = true;
+    StepRewards::onStepFinished(SCENE_MAKEUP);
+    EXPECT_TRUE(CollectionManager::getInstance()->getCollection(2).open);
+    EXPECT_FALSE(CollectionManager::getInstance()->getCollection(4).open);
+    EXPECT_EQ(openCards(), 3);
+}
+
+}  // namespace
+}  // namespace kivo::test
