@@ -20,11 +20,14 @@ bool parseInt(const std::string& text, long& out) {
 
 bool parseSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos)
+        return false;
     long w = 0;
     long h = 0;
-    if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
-    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h))
+        return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384)
+        return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -40,7 +43,8 @@ std::string helpText() {
            "  --size WxH         window size in pixels; the game's world is the window (default 540x810)\n"
            "  --data-dir DIR     folder of the saved progress (default $XDG_DATA_HOME/kivo,\n"
            "                     else ~/.local/share/kivo)\n"
-           "  --assets DIR       compiled asset folder (default " KIVO_DEFAULT_ASSETS ")\n"
+           "  --assets DIR       compiled asset folder (default " KIVO_DEFAULT_ASSETS
+           ")\n"
            "  --seed N           seed of the random numbers (default: 1 headless, the clock in a window)\n"
            "  --headless         no window: fixed 1/60 s frames on an off-screen surface\n"
            "  --script FILE      run the commands of FILE; '-' reads them from standard input and\n"
@@ -51,6 +55,7 @@ std::string helpText() {
            "  --frames N         stop after N frames\n"
            "  --shot FILE.png    write a screenshot when the run ends\n"
            "  --shot-dir DIR     folder for relative screenshot names (script 'shot' and --shot)\n"
+           "  --demo             run the engine demo scene instead of the game\n"
            "  --mute             no sound\n"
            "  -v                 verbose log on stderr\n"
            "  --help             this text\n"
@@ -68,20 +73,42 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     const std::map<std::string, std::function<std::string(const std::string&)>> valued = {
         {"--size",
          [&](const std::string& v) {
-             return parseSize(v, o.width, o.height) ? "" : "--size wants WxH with 16..16384 each, not '" + v + "'";
+             return parseSize(v, o.width, o.height) ? ""
+                                                    : "--size wants WxH with 16..16384 each, not '" + v + "'";
          }},
-        {"--data-dir", [&](const std::string& v) { o.dataDir = v; return std::string(); }},
-        {"--assets", [&](const std::string& v) { o.assetDir = v; return std::string(); }},
+        {"--data-dir",
+         [&](const std::string& v) {
+             o.dataDir = v;
+             return std::string();
+         }},
+        {"--assets",
+         [&](const std::string& v) {
+             o.assetDir = v;
+             return std::string();
+         }},
         {"--seed",
          [&](const std::string& v) {
              long seed = 0;
-             if (!parseInt(v, seed)) return "--seed wants an integer, not '" + v + "'";
+             if (!parseInt(v, seed))
+                 return "--seed wants an integer, not '" + v + "'";
              o.seed = seed;
              return std::string();
          }},
-        {"--script", [&](const std::string& v) { o.scriptFile = v; return std::string(); }},
-        {"--record", [&](const std::string& v) { o.recordFile = v; return std::string(); }},
-        {"--replay", [&](const std::string& v) { o.replayFile = v; return std::string(); }},
+        {"--script",
+         [&](const std::string& v) {
+             o.scriptFile = v;
+             return std::string();
+         }},
+        {"--record",
+         [&](const std::string& v) {
+             o.recordFile = v;
+             return std::string();
+         }},
+        {"--replay",
+         [&](const std::string& v) {
+             o.replayFile = v;
+             return std::string();
+         }},
         {"--frames",
          [&](const std::string& v) {
              long frames = 0;
@@ -91,13 +118,20 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
              o.frames = static_cast<int>(frames);
              return std::string();
          }},
-        {"--shot", [&](const std::string& v) { o.shotFile = v; return std::string(); }},
-        {"--shot-dir", [&](const std::string& v) { o.shotDir = v; return std::string(); }},
+        {"--shot",
+         [&](const std::string& v) {
+             o.shotFile = v;
+             return std::string();
+         }},
+        {"--shot-dir",
+         [&](const std::string& v) {
+             o.shotDir = v;
+             return std::string();
+         }},
     };
     const std::map<std::string, bool*> switches = {
-        {"--headless", &o.headless}, {"--dump", &o.dump}, {"--mute", &o.mute},
-        {"-v", &o.verbose},          {"--verbose", &o.verbose}, {"--help", &o.help},
-        {"-h", &o.help},
+        {"--headless", &o.headless}, {"--dump", &o.dump}, {"--mute", &o.mute}, {"-v", &o.verbose},
+        {"--verbose", &o.verbose},   {"--help", &o.help}, {"-h", &o.help},     {"--demo", &o.demo},
     };
 
     for (size_t i = 0; i < args.size(); ++i) {
@@ -134,7 +168,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return result;
         }
     }
-    if (o.help) return result;
+    if (o.help)
+        return result;
 
     if (!o.replayFile.empty() && !o.scriptFile.empty()) {
         result.error = "--replay and --script cannot be used together";
@@ -148,7 +183,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     return parseCommandLine(args);
 }
 

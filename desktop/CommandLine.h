@@ -21,7 +21,8 @@ struct Options {
     bool mute = false;
     bool verbose = false;
     bool help = false;
-    int frames = 0;  // > 0: stop after that many frames
+    bool demo = false;  // the engine demo instead of the game
+    int frames = 0;     // > 0: stop after that many frames
     std::string shotFile;
     std::string shotDir;
 };

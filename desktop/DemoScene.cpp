@@ -36,22 +36,24 @@ constexpr Color3B kVideoWaiting{150, 150, 160};
 constexpr Color3B kVideoReady{70, 180, 90};
 
 void callHost(const char* method) {
-    (void)engine::App::current()->bridge().callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature);
+    (void)engine::App::current()->bridge().callStatic(kivo_host::kBridgeClass, method,
+                                                      kivo_host::kVoidSignature);
 }
 
 // A picture from the demo assets when they are there, else a coloured box of the same role.
 std::shared_ptr<Node> picture(const std::string& file, Size fallbackSize, Color3B fallbackColor) {
     engine::App* app = engine::App::current();
     if (app && app->fileSystem().isFileExist(file)) {
-        if (std::shared_ptr<engine::Sprite> sprite = engine::Sprite::create(file)) return sprite;
+        if (std::shared_ptr<engine::Sprite> sprite = engine::Sprite::create(file))
+            return sprite;
     }
     std::shared_ptr<HostBox> box = HostBox::create(fallbackSize, fallbackColor);
     box->setAnchorPoint({0.5f, 0.5f});
     return box;
 }
 
-std::shared_ptr<Node> button(Node& parent, const std::string& name, const std::string& caption, Vec2 centre, float u,
-                             Color3B color) {
+std::shared_ptr<Node> button(Node& parent, const std::string& name, const std::string& caption, Vec2 centre,
+                             float u, Color3B color) {
     std::shared_ptr<HostBox> box = HostBox::create({200 * u, 70 * u}, color);
     box->setName(name);
     box->setAnchorPoint({0.5f, 0.5f});
@@ -66,17 +68,17 @@ std::shared_ptr<Node> button(Node& parent, const std::string& name, const std::s
 }
 
 bool hit(const Node* node, Vec2 world) {
-    if (!node || !node->isVisible()) return false;
+    if (!node || !node->isVisible())
+        return false;
     const Size& size = node->getContentSize();
     return node->getNodeToWorldTransform().applyToRect({0, 0, size.width, size.height}).containsPoint(world);
 }
 
 class DemoLayer : public engine::Layer {
 public:
-    const char* getTypeName() const override { return "Layer"; }
-
     bool init() override {
-        if (!engine::Layer::init()) return false;
+        if (!engine::Layer::init())
+            return false;
         setName("demo");
         build();
         return true;
@@ -87,13 +89,18 @@ public:
         engine::App& app = *engine::App::current();
         m_touch = engine::TouchListener::create();
         m_touch->setSwallowTouches(true);
-        m_touch->onTouchBegan = [this](engine::Touch* touch, engine::Event*) { return touchBegan(touch->getLocation()); };
-        m_touch->onTouchEnded = [this](engine::Touch* touch, engine::Event*) { touchEnded(touch->getLocation()); };
+        m_touch->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
+            return touchBegan(touch->getLocation());
+        };
+        m_touch->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
+            touchEnded(touch->getLocation());
+        };
         m_touch->onTouchCancelled = [this](engine::Touch*, engine::Event*) { m_pressed = nullptr; };
         app.touchDispatcher().addListenerWithSceneGraphPriority(m_touch, this);
         m_keys = engine::KeyboardListener::create();
         m_keys->onKeyReleased = [this](int key, engine::Event*) {
-            if (key != engine::KeyboardListener::kKeyBack) return;
+            if (key != engine::KeyboardListener::kKeyBack)
+                return;
             // As a phone game does: the host's panel on the first press of a run, its exit dialog after.
             callHost(m_backPressed ? "showExit" : "showCommon");
             m_backPressed = true;
@@ -102,11 +109,13 @@ public:
 
         std::weak_ptr<Node> self = weak_from_this();
         app.bridge().addNotificationHandler(kivo_host::kRewardVideoSuccess, [self] {
-            if (auto layer = std::static_pointer_cast<DemoLayer>(self.lock())) layer->m_video->setColor(kVideoReady);
+            if (auto layer = std::static_pointer_cast<DemoLayer>(self.lock()))
+                layer->m_video->setColor(kVideoReady);
         });
         app.bridge().addNotificationHandler(kivo_host::kRewardVideoClose, [self] {
             auto layer = std::static_pointer_cast<DemoLayer>(self.lock());
-            if (!layer) return;
+            if (!layer)
+                return;
             layer->m_video->setColor(kVideoWaiting);
             layer->m_video->setTag(layer->m_video->getTag() + 1);
         });
@@ -143,8 +152,8 @@ private:
         ball->setName("ball");
         ball->setPosition(window.width * 0.3f, window.height * 0.3f);
         addChild(ball);
-        ball->runAction(engine::RepeatForever::create(
-            engine::JumpBy::create(1.2f, {0, 0}, window.height * 0.25f, 1)));
+        ball->runAction(
+            engine::RepeatForever::create(engine::JumpBy::create(1.2f, {0, 0}, window.height * 0.25f, 1)));
 
         auto spinner = picture("demo/star.png", {110 * u, 110 * u}, {250, 190, 60});
         spinner->setName("spinner");
@@ -160,19 +169,29 @@ private:
         addChild(lamp);
         m_lamp = lamp.get();
 
-        m_button = button(*this, "button", "Tap me", {window.width * 0.5f, window.height * 0.45f}, u, {90, 110, 200}).get();
-        m_video = button(*this, "video", "Video", {window.width * 0.5f, window.height * 0.34f}, u, kVideoWaiting).get();
+        m_button =
+            button(*this, "button", "Tap me", {window.width * 0.5f, window.height * 0.45f}, u, {90, 110, 200})
+                .get();
+        m_video =
+            button(*this, "video", "Video", {window.width * 0.5f, window.height * 0.34f}, u, kVideoWaiting)
+                .get();
         m_video->setTag(0);
-        m_more = button(*this, "more", "More games", {window.width * 0.28f, window.height * 0.16f}, u, {200, 120, 60}).get();
-        m_photo = button(*this, "photo", "Photo", {window.width * 0.72f, window.height * 0.16f}, u, {140, 90, 190}).get();
+        m_more = button(*this, "more", "More games", {window.width * 0.28f, window.height * 0.16f}, u,
+                        {200, 120, 60})
+                     .get();
+        m_photo =
+            button(*this, "photo", "Photo", {window.width * 0.72f, window.height * 0.16f}, u, {140, 90, 190})
+                .get();
     }
 
     bool touchBegan(Vec2 point) {
         m_pressed = nullptr;
         for (Node* b : {m_button, m_video, m_more, m_photo}) {
-            if (hit(b, point)) m_pressed = b;
+            if (hit(b, point))
+                m_pressed = b;
         }
-        if (!m_pressed) return false;
+        if (!m_pressed)
+            return false;
         m_pressed->setScale(0.95f);
         return true;
     }
@@ -180,9 +199,11 @@ private:
     void touchEnded(Vec2 point) {
         Node* pressed = m_pressed;
         m_pressed = nullptr;
-        if (!pressed) return;
+        if (!pressed)
+            return;
         pressed->setScale(1.0f);
-        if (!hit(pressed, point)) return;
+        if (!hit(pressed, point))
+            return;
         if (pressed == m_button) {
             m_lamp->setTag(m_lamp->getTag() + 1);
             m_lamp->setColor(m_lamp->getTag() % 2 ? kLampOn : kLampOff);
@@ -204,8 +225,10 @@ private:
         engine::App& app = *engine::App::current();
         const engine::HostBridge::CallResult path =
             app.bridge().callStatic(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature);
-        if (!path.found || path.value.empty()) return;
-        if (!Screenshot::save(app, path.value)) return;
+        if (!path.found || path.value.empty())
+            return;
+        if (!Screenshot::save(app, path.value))
+            return;
         runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
                                            engine::CallFunc::create([] { callHost("savePrintScreen"); })));
     }

@@ -46,12 +46,12 @@ private:
     std::unique_ptr<DesktopSession> m_session;
     InputRecorder m_recorder;
     std::string m_tempDataDir;
-    bool m_driven = false;        // a script or a replay makes the input
-    bool m_acceptInput = true;    // a replay ignores the mouse and keys
+    bool m_driven = false;      // a script or a replay makes the input
+    bool m_acceptInput = true;  // a replay ignores the mouse and keys
     bool m_mouseDown = false;
     bool m_minimised = false;
     bool m_unfocused = false;
-    double m_nextFrame = 0.0;     // wall-clock seconds of the next frame
+    double m_nextFrame = 0.0;  // wall-clock seconds of the next frame
 };
 
 // Parses the command line, prints --help or the error, and runs the program.

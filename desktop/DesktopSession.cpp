@@ -13,13 +13,15 @@ namespace desktop {
 DesktopSession::DesktopSession(Config config) {
     m_app = std::make_unique<engine::App>(config.app);
     m_launcher = std::make_unique<ProcessLauncher>();
-    if (!config.pictureFolder.empty()) m_pictures = std::make_unique<PictureFolder>(config.pictureFolder);
+    if (!config.pictureFolder.empty())
+        m_pictures = std::make_unique<PictureFolder>(config.pictureFolder);
 
     HostSimulator::Services services;
     services.pictures = m_pictures.get();
-    services.startProgram = config.startProgram ? config.startProgram : [this](const std::vector<std::string>& argv) {
-        return m_launcher->startDetached(argv);
-    };
+    services.startProgram =
+        config.startProgram ? config.startProgram : [this](const std::vector<std::string>& argv) {
+            return m_launcher->startDetached(argv);
+        };
     services.quit = [this] { m_quit = true; };
     m_host = std::make_unique<HostSimulator>(m_app->bridge(), std::move(services), config.timings);
     m_overlay = std::make_unique<HostOverlay>(*m_app, *m_host);
@@ -55,13 +57,16 @@ DesktopSession::~DesktopSession() {
 
 void DesktopSession::start(const GameEntry& game) {
     m_host->registerMethods();
-    if (game) game(*m_app);
+    if (game)
+        game(*m_app);
     m_overlay->sync();
 }
 
 bool DesktopSession::stepFrame() {
-    if (m_quit) return false;
-    if (m_stepper) return m_stepper() && !m_quit;
+    if (m_quit)
+        return false;
+    if (m_stepper)
+        return m_stepper() && !m_quit;
     m_app->frame(static_cast<float>(engine::App::kFixedStep));
     return !m_quit;
 }

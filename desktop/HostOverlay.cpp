@@ -28,17 +28,25 @@ constexpr Color3B kGrey{120, 120, 130};
 
 const char* screenName(Kind kind) {
     switch (kind) {
-        case Kind::Interstitial: return "interstitial";
-        case Kind::Video: return "video";
-        case Kind::Exit: return "exit";
-        case Kind::Panel: return "panel";
-        case Kind::MoreGames: return "moregames";
-        case Kind::Gate: return "gate";
+        case Kind::Interstitial:
+            return "interstitial";
+        case Kind::Video:
+            return "video";
+        case Kind::Exit:
+            return "exit";
+        case Kind::Panel:
+            return "panel";
+        case Kind::MoreGames:
+            return "moregames";
+        case Kind::Gate:
+            return "gate";
     }
     return "screen";
 }
 
-bool isButton(const std::string& name) { return name == "close" || name == "yes" || name == "no" || name == "hold"; }
+bool isButton(const std::string& name) {
+    return name == "close" || name == "yes" || name == "no" || name == "hold";
+}
 
 engine::Rect worldBox(const Node& node) {
     const Size& size = node.getContentSize();
@@ -60,10 +68,11 @@ public:
         return b;
     }
 
-    std::shared_ptr<engine::Label> text(Node& parent, const std::string& name, const std::string& value, float size,
-                                        Vec2 centre, Color3B color) {
+    std::shared_ptr<engine::Label> text(Node& parent, const std::string& name, const std::string& value,
+                                        float size, Vec2 centre, Color3B color) {
         std::shared_ptr<engine::Label> label = engine::Label::create(value, "", size * m_u);
-        if (!label) return nullptr;
+        if (!label)
+            return nullptr;
         label->setName(name);
         label->setColor(color);
         label->setPosition(centre);
@@ -74,13 +83,15 @@ public:
     void button(Node& parent, const std::string& name, const std::string& caption, Vec2 centre, Size size,
                 Color3B color) {
         std::shared_ptr<Node> b = box(parent, name, size * m_u, centre, color);
-        text(*b, "text", caption, 22, {b->getContentSize().width / 2, b->getContentSize().height / 2}, Color3B::WHITE);
+        text(*b, "text", caption, 22, {b->getContentSize().width / 2, b->getContentSize().height / 2},
+             Color3B::WHITE);
     }
 
     // A centred panel over a dimmed window; returns the panel.
     std::shared_ptr<Node> panel(Node& screen, Size size, uint8_t dim = 170) {
         box(screen, "backdrop", m_window, {m_window.width / 2, m_window.height / 2}, Color3B::BLACK, dim);
-        const Size scaled{std::min(size.width * m_u, m_window.width * 0.92f), std::min(size.height * m_u, m_window.height * 0.9f)};
+        const Size scaled{std::min(size.width * m_u, m_window.width * 0.92f),
+                          std::min(size.height * m_u, m_window.height * 0.9f)};
         return box(screen, "card", scaled, {m_window.width / 2, m_window.height / 2}, kPaper);
     }
 
@@ -93,7 +104,8 @@ public:
     void closeButton(Node& screen, const Node& card) {
         const engine::Rect box = card.getBoundingBox();
         const float side = 56 * m_u;
-        button(screen, "close", "X", {box.getMaxX() - side * 0.7f, box.getMaxY() - side * 0.7f}, {56, 56}, kGrey);
+        button(screen, "close", "X", {box.getMaxX() - side * 0.7f, box.getMaxY() - side * 0.7f}, {56, 56},
+               kGrey);
     }
 
     float u() const { return m_u; }
@@ -104,26 +116,32 @@ private:
     float m_u;
 };
 
-int wholeSeconds(double remaining) { return std::max(0, static_cast<int>(std::ceil(remaining - 1e-6))); }
+int wholeSeconds(double remaining) {
+    return std::max(0, static_cast<int>(std::ceil(remaining - 1e-6)));
+}
 
 }  // namespace
 
-HostOverlay::HostOverlay(engine::App& app, HostSimulator& host) : m_app(app), m_host(host), m_layer(Node::create()) {
+HostOverlay::HostOverlay(engine::App& app, HostSimulator& host)
+    : m_app(app), m_host(host), m_layer(Node::create()) {
     m_layer->setName(kLayerName);
 }
 
 HostOverlay::~HostOverlay() {
-    if (m_layer && m_layer->getParent()) m_layer->removeFromParent();
+    if (m_layer && m_layer->getParent())
+        m_layer->removeFromParent();
 }
 
 void HostOverlay::sync() {
     engine::Scene* scene = m_app.getRunningScene();
     if (scene && m_layer->getParent() != scene) {
-        if (m_layer->getParent()) m_layer->removeFromParent();
+        if (m_layer->getParent())
+            m_layer->removeFromParent();
         scene->addChild(m_layer, kZOrder);
     }
     const Size window = m_app.getWindowSize();
-    if (m_host.version() != m_builtVersion || !(window == m_builtSize)) rebuild();
+    if (m_host.version() != m_builtVersion || !(window == m_builtSize))
+        rebuild();
     updateClocks();
 }
 
@@ -147,7 +165,8 @@ void HostOverlay::rebuild() {
 
     if (m_host.isBannerShown()) {
         const float h = 56 * u;
-        std::shared_ptr<Node> banner = ui.box(*m_layer, "banner", {window.width, h}, {window.width / 2, h / 2}, kInk);
+        std::shared_ptr<Node> banner =
+            ui.box(*m_layer, "banner", {window.width, h}, {window.width / 2, h / 2}, kInk);
         ui.text(*banner, "text", "Ad banner", 20, {window.width / 2, h / 2}, Color3B::WHITE);
     }
 
@@ -169,18 +188,21 @@ void HostOverlay::rebuild() {
             }
             case Kind::Video: {
                 ui.box(*node, "backdrop", window, {window.width / 2, window.height / 2}, {20, 20, 30});
-                ui.box(*node, "screen", {window.width * 0.86f, window.width * 0.6f}, {window.width / 2, window.height * 0.55f},
-                       {60, 90, 160});
-                ui.text(*node, "title", screen.title, 30, {window.width / 2, window.height * 0.82f}, Color3B::WHITE);
+                ui.box(*node, "screen", {window.width * 0.86f, window.width * 0.6f},
+                       {window.width / 2, window.height * 0.55f}, {60, 90, 160});
+                ui.text(*node, "title", screen.title, 30, {window.width / 2, window.height * 0.82f},
+                        Color3B::WHITE);
                 ui.text(*node, "countdown", "", 26, {window.width / 2, window.height * 0.3f}, Color3B::WHITE);
                 // How much of the video has played.
-                std::shared_ptr<Node> bar = ui.box(*node, "progress", {window.width * 0.86f, 8 * u},
-                                                   {window.width * 0.07f, window.height * 0.55f - window.width * 0.3f - 12 * u},
-                                                   {250, 200, 70});
+                std::shared_ptr<Node> bar =
+                    ui.box(*node, "progress", {window.width * 0.86f, 8 * u},
+                           {window.width * 0.07f, window.height * 0.55f - window.width * 0.3f - 12 * u},
+                           {250, 200, 70});
                 bar->setAnchorPoint({0.0f, 0.5f});
                 bar->setScaleX(0.0f);
                 const Size size{56 * u, 56 * u};
-                ui.button(*node, "close", "X", {window.width - size.width, window.height - size.height}, {56, 56}, kGrey);
+                ui.button(*node, "close", "X", {window.width - size.width, window.height - size.height},
+                          {56, 56}, kGrey);
                 break;
             }
             case Kind::Exit: {
@@ -204,10 +226,12 @@ void HostOverlay::rebuild() {
                 const char* names[] = {"Puddle Jump", "Star Garden", "Tiny Bakery"};
                 const Color3B colours[] = {kBlue, kGreen, {230, 160, 60}};
                 for (int i = 0; i < 3; ++i) {
-                    std::shared_ptr<Node> tile = ui.box(*node, "game", {360 * u, 120 * u},
-                                                        ui.at(*card, 0.5f, 0.7f - 0.22f * static_cast<float>(i)), colours[i]);
+                    std::shared_ptr<Node> tile =
+                        ui.box(*node, "game", {360 * u, 120 * u},
+                               ui.at(*card, 0.5f, 0.7f - 0.22f * static_cast<float>(i)), colours[i]);
                     tile->setTag(i + 1);
-                    ui.text(*tile, "text", names[i], 24, {tile->getContentSize().width / 2, tile->getContentSize().height / 2},
+                    ui.text(*tile, "text", names[i], 24,
+                            {tile->getContentSize().width / 2, tile->getContentSize().height / 2},
                             Color3B::WHITE);
                 }
                 ui.closeButton(*node, *card);
@@ -223,9 +247,10 @@ void HostOverlay::rebuild() {
                 const Size holdSize{260, 80};
                 ui.button(*node, "hold", "Hold", ui.at(*card, 0.5f, 0.34f), holdSize, kBlue);
                 Node* hold = node->getChildByName("hold");
-                std::shared_ptr<Node> bar = ui.box(*node, "progress", {holdSize.width * u, 10 * u},
-                                                   {hold->getPositionX(), hold->getPositionY() - holdSize.height * u * 0.5f - 16 * u},
-                                                   kGreen);
+                std::shared_ptr<Node> bar =
+                    ui.box(*node, "progress", {holdSize.width * u, 10 * u},
+                           {hold->getPositionX(), hold->getPositionY() - holdSize.height * u * 0.5f - 16 * u},
+                           kGreen);
                 bar->setAnchorPoint({0.0f, 0.5f});
                 bar->setPositionX(hold->getPositionX() - holdSize.width * u * 0.5f);
                 bar->setScaleX(0.0f);
@@ -238,10 +263,15 @@ void HostOverlay::rebuild() {
     float y = (m_host.isBannerShown() ? 56 * u : 0.0f) + 40 * u;
     for (const HostSimulator::Toast& toast : m_host.toasts()) {
         std::shared_ptr<engine::Label> label = engine::Label::create(toast.text, "", 18 * u);
-        if (!label) continue;
-        const Size textSize = label->getContentSize();
+        if (!label)
+            continue;
+        // A long path is shrunk to fit the window rather than cut.
+        const float room = window.width * 0.96f - 24 * u;
+        const float fit = label->getContentSize().width > room ? room / label->getContentSize().width : 1.0f;
+        label->setScale(fit);
+        const Size textSize = label->getContentSize() * fit;
         std::shared_ptr<Node> strip =
-            ui.box(*m_layer, "toast", {std::min(window.width * 0.96f, textSize.width + 32 * u), textSize.height + 20 * u},
+            ui.box(*m_layer, "toast", {textSize.width + 24 * u, textSize.height + 20 * u},
                    {window.width / 2, y}, kInk, 230);
         label->setName("text");
         label->setPosition(strip->getContentSize().width / 2, strip->getContentSize().height / 2);
@@ -252,12 +282,15 @@ void HostOverlay::rebuild() {
 
 void HostOverlay::updateClocks() {
     const HostSimulator::Screen* top = m_host.topScreen();
-    if (!top || !m_topScreen) return;
+    if (!top || !m_topScreen)
+        return;
     if (top->kind == Kind::Gate) {
-        if (Node* bar = m_topScreen->getChildByName("progress")) bar->setScaleX(static_cast<float>(top->gate.progress()));
+        if (Node* bar = m_topScreen->getChildByName("progress"))
+            bar->setScaleX(static_cast<float>(top->gate.progress()));
         return;
     }
-    if (top->remaining < 0.0) return;
+    if (top->remaining < 0.0)
+        return;
     if (top->kind == Kind::Video) {
         const double length = m_host.timings().videoLengthSeconds;
         if (Node* bar = m_topScreen->getChildByName("progress"); bar && length > 0) {
@@ -265,7 +298,8 @@ void HostOverlay::updateClocks() {
         }
     }
     const int seconds = wholeSeconds(top->remaining);
-    if (seconds == m_shownSeconds) return;
+    if (seconds == m_shownSeconds)
+        return;
     m_shownSeconds = seconds;
     if (auto* label = dynamic_cast<engine::Label*>(m_topScreen->getChildByName("countdown"))) {
         label->setString(top->kind == Kind::Video ? "Reward in " + std::to_string(seconds) + " s"
@@ -274,20 +308,25 @@ void HostOverlay::updateClocks() {
 }
 
 Node* HostOverlay::buttonAt(Vec2 point) const {
-    if (!m_topScreen) return nullptr;
+    if (!m_topScreen)
+        return nullptr;
     std::vector<Node*> nodes;
     m_topScreen->collectInDrawOrder(nodes);
     // The top-most drawn button wins.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (isButton((*it)->getName()) && worldBox(**it).containsPoint(point)) return *it;
+        if (isButton((*it)->getName()) && worldBox(**it).containsPoint(point))
+            return *it;
     }
     return nullptr;
 }
 
 void HostOverlay::press(const std::string& button) {
-    if (button == "close") m_host.closeTop();
-    if (button == "yes") m_host.answerExit(true);
-    if (button == "no") m_host.answerExit(false);
+    if (button == "close")
+        m_host.closeTop();
+    if (button == "yes")
+        m_host.answerExit(true);
+    if (button == "no")
+        m_host.answerExit(false);
 }
 
 void HostOverlay::touchBegan(int id, Vec2 point) {
@@ -295,12 +334,14 @@ void HostOverlay::touchBegan(int id, Vec2 point) {
     Node* button = buttonAt(point);
     const std::string name = button ? button->getName() : std::string();
     m_pressed[id] = name;
-    if (name == "hold") m_host.pressGate();
+    if (name == "hold")
+        m_host.pressGate();
 }
 
 void HostOverlay::touchMoved(int id, Vec2 point) {
     const auto it = m_pressed.find(id);
-    if (it == m_pressed.end() || it->second != "hold") return;
+    if (it == m_pressed.end() || it->second != "hold")
+        return;
     Node* button = buttonAt(point);
     if (!button || button->getName() != "hold") {
         // Sliding off the button lets go of it.
@@ -311,7 +352,8 @@ void HostOverlay::touchMoved(int id, Vec2 point) {
 
 void HostOverlay::touchEnded(int id, Vec2 point) {
     const auto it = m_pressed.find(id);
-    if (it == m_pressed.end()) return;
+    if (it == m_pressed.end())
+        return;
     const std::string name = it->second;
     m_pressed.erase(it);
     if (name == "hold") {
@@ -319,15 +361,18 @@ void HostOverlay::touchEnded(int id, Vec2 point) {
         return;
     }
     Node* button = buttonAt(point);
-    if (!name.empty() && button && button->getName() == name) press(name);
+    if (!name.empty() && button && button->getName() == name)
+        press(name);
     sync();
 }
 
 void HostOverlay::touchCancelled(int id, Vec2 point) {
     (void)point;
     const auto it = m_pressed.find(id);
-    if (it == m_pressed.end()) return;
-    if (it->second == "hold") m_host.releaseGate();
+    if (it == m_pressed.end())
+        return;
+    if (it->second == "hold")
+        m_host.releaseGate();
     m_pressed.erase(it);
 }
 

@@ -13,7 +13,10 @@ constexpr double kEpsilon = 1e-6;
 }  // namespace
 
 HostSimulator::HostSimulator(engine::HostBridge& bridge, Services services, Timings timings)
-    : m_bridge(bridge), m_services(std::move(services)), m_timings(timings), m_videoLoad(timings.videoLoadSeconds) {}
+    : m_bridge(bridge),
+      m_services(std::move(services)),
+      m_timings(timings),
+      m_videoLoad(timings.videoLoadSeconds) {}
 
 void HostSimulator::registerMethods(const std::string& cls) {
     auto add = [&](const char* method, const char* signature, std::function<std::string()> fn) {
@@ -28,8 +31,10 @@ void HostSimulator::registerMethods(const std::string& cls) {
     };
     add("showAdmobJNI", kivo_host::kVoidSignature, action([this] { showBanner(); }));
     add("hideAdmobJNI", kivo_host::kVoidSignature, action([this] { hideBanner(); }));
-    add("showChartBoostJNI", kivo_host::kVoidSignature, action([this] { showInterstitial("Interstitial ad"); }));
-    add("showAdmobInterstitialAdJNI", kivo_host::kVoidSignature, action([this] { showInterstitial("Full-screen ad"); }));
+    add("showChartBoostJNI", kivo_host::kVoidSignature,
+        action([this] { showInterstitial("Interstitial ad"); }));
+    add("showAdmobInterstitialAdJNI", kivo_host::kVoidSignature,
+        action([this] { showInterstitial("Full-screen ad"); }));
     add("showRewardVideoJNI", kivo_host::kVoidSignature, action([this] { showRewardVideo(); }));
     add("showExit", kivo_host::kVoidSignature, action([this] { showExit(); }));
     add("showCommon", kivo_host::kVoidSignature, action([this] { showPanel(); }));
@@ -90,7 +95,8 @@ const std::vector<std::string>& HostSimulator::commandNames() {
 
 bool HostSimulator::command(const std::string& name, std::string* error) {
     auto fail = [&](const std::string& reason) {
-        if (error) *error = reason;
+        if (error)
+            *error = reason;
         return false;
     };
     const Screen* top = topScreen();
@@ -111,54 +117,70 @@ bool HostSimulator::command(const std::string& name, std::string* error) {
         return true;
     }
     if (name == "exit-yes" || name == "exit-no") {
-        if (!top || top->kind != ScreenKind::Exit) return fail("no exit dialog is shown");
+        if (!top || top->kind != ScreenKind::Exit)
+            return fail("no exit dialog is shown");
         answerExit(name == "exit-yes");
         return true;
     }
     if (name == "close") {
-        if (!top) return fail("no host screen is shown");
+        if (!top)
+            return fail("no host screen is shown");
         closeTop();
         return true;
     }
     if (name == "gate-pass") {
-        if (!top || top->kind != ScreenKind::Gate) return fail("no grown-up gate is shown");
+        if (!top || top->kind != ScreenKind::Gate)
+            return fail("no grown-up gate is shown");
         const Screen gate = *top;
         pop();
         openGateTarget(gate);
         return true;
     }
     std::string known;
-    for (const std::string& n : commandNames()) known += (known.empty() ? "" : ", ") + n;
+    for (const std::string& n : commandNames())
+        known += (known.empty() ? "" : ", ") + n;
     return fail("unknown host command '" + name + "' (known: " + known + ")");
 }
 
 bool HostSimulator::back() {
-    if (m_screens.empty()) return false;
+    if (m_screens.empty())
+        return false;
     closeTop();
     return true;
 }
 
 void HostSimulator::closeTop() {
-    if (m_screens.empty()) return;
+    if (m_screens.empty())
+        return;
     switch (m_screens.back().kind) {
-        case ScreenKind::Video: closeVideo(); break;
-        case ScreenKind::Exit: answerExit(false); break;
-        default: pop(); break;
+        case ScreenKind::Video:
+            closeVideo();
+            break;
+        case ScreenKind::Exit:
+            answerExit(false);
+            break;
+        default:
+            pop();
+            break;
     }
 }
 
 void HostSimulator::answerExit(bool yes) {
-    if (m_screens.empty() || m_screens.back().kind != ScreenKind::Exit) return;
+    if (m_screens.empty() || m_screens.back().kind != ScreenKind::Exit)
+        return;
     pop();
-    if (yes && m_services.quit) m_services.quit();
+    if (yes && m_services.quit)
+        m_services.quit();
 }
 
 void HostSimulator::pressGate() {
-    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Gate) m_screens.back().gate.press();
+    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Gate)
+        m_screens.back().gate.press();
 }
 
 void HostSimulator::releaseGate() {
-    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Gate) m_screens.back().gate.release();
+    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Gate)
+        m_screens.back().gate.release();
 }
 
 void HostSimulator::showToast(const std::string& text) {
@@ -168,13 +190,15 @@ void HostSimulator::showToast(const std::string& text) {
 }
 
 void HostSimulator::showBanner() {
-    if (m_banner) return;
+    if (m_banner)
+        return;
     m_banner = true;
     changed();
 }
 
 void HostSimulator::hideBanner() {
-    if (!m_banner) return;
+    if (!m_banner)
+        return;
     m_banner = false;
     changed();
 }
@@ -204,15 +228,18 @@ void HostSimulator::showRewardVideo() {
 void HostSimulator::closeVideo() {
     const auto it = std::find_if(m_screens.rbegin(), m_screens.rend(),
                                  [](const Screen& s) { return s.kind == ScreenKind::Video; });
-    if (it == m_screens.rend()) return;
+    if (it == m_screens.rend())
+        return;
     m_screens.erase(std::next(it).base());
     changed();
     m_bridge.postNotification(kVideoClosed);
-    if (!m_videoReady) m_videoLoad = m_timings.videoLoadSeconds;
+    if (!m_videoReady)
+        m_videoLoad = m_timings.videoLoadSeconds;
 }
 
 void HostSimulator::showExit() {
-    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Exit) return;
+    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Exit)
+        return;
     Screen screen;
     screen.kind = ScreenKind::Exit;
     screen.title = "Leave the game?";
@@ -237,7 +264,8 @@ void HostSimulator::showMoreGames() {
 
 std::string HostSimulator::getPicturePath() {
     m_lastPicture = m_services.pictures ? m_services.pictures->nextPath() : std::string();
-    if (m_lastPicture.empty()) engine::logWarning("no writable picture folder; the picture is not saved");
+    if (m_lastPicture.empty())
+        engine::logWarning("no writable picture folder; the picture is not saved");
     return m_lastPicture;
 }
 
@@ -291,7 +319,8 @@ void HostSimulator::openGateTarget(const Screen& gate) {
                 showToast("Picture at " + gate.picture);
             }
             break;
-        case GateTarget::None: break;
+        case GateTarget::None:
+            break;
     }
 }
 
@@ -302,7 +331,8 @@ void HostSimulator::push(Screen screen) {
 }
 
 void HostSimulator::pop() {
-    if (m_screens.empty()) return;
+    if (m_screens.empty())
+        return;
     m_screens.pop_back();
     changed();
 }

@@ -66,7 +66,8 @@ public:
     };
 
     HostSimulator(engine::HostBridge& bridge, Services services, Timings timings);
-    HostSimulator(engine::HostBridge& bridge, Services services) : HostSimulator(bridge, std::move(services), Timings{}) {}
+    HostSimulator(engine::HostBridge& bridge, Services services)
+        : HostSimulator(bridge, std::move(services), Timings{}) {}
     HostSimulator(const HostSimulator&) = delete;
     HostSimulator& operator=(const HostSimulator&) = delete;
 

@@ -13,9 +13,9 @@ struct InputEvent {
     enum class Kind { Down, Move, Up, Cancel, Back, Host, Resize };
 
     Kind kind = Kind::Down;
-    int id = 0;            // touches
-    engine::Vec2 point;    // touches: world coordinates; Resize: the new width and height
-    std::string host;      // Host: the command name
+    int id = 0;          // touches
+    engine::Vec2 point;  // touches: world coordinates; Resize: the new width and height
+    std::string host;    // Host: the command name
 
     static InputEvent touch(Kind kind, int id, engine::Vec2 point) { return {kind, id, point, {}}; }
     static InputEvent back() { return {Kind::Back, 0, {}, {}}; }

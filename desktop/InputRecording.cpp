@@ -14,7 +14,8 @@ constexpr const char* kMagic = "kivo-recording";
 std::optional<InputRecording> InputRecording::read(const std::string& path, std::string* error) {
     std::ifstream in(path);
     if (!in) {
-        if (error) *error = path + ": cannot read the recording";
+        if (error)
+            *error = path + ": cannot read the recording";
         return std::nullopt;
     }
     std::stringstream text;
@@ -31,13 +32,15 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
     bool haveHeader = false;
     bool haveEnd = false;
     auto fail = [&](const std::string& reason) -> std::optional<InputRecording> {
-        if (error) *error = name + ":" + std::to_string(lineNumber) + ": " + reason;
+        if (error)
+            *error = name + ":" + std::to_string(lineNumber) + ": " + reason;
         return std::nullopt;
     };
     while (std::getline(in, line)) {
         ++lineNumber;
         const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string::npos || line[first] == '#')
+            continue;
         std::istringstream words(line);
         if (!haveHeader) {
             std::string magic, seedWord, sizeWord, size;
@@ -47,7 +50,8 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
                 return fail("not a recording (the first line must be '" + std::string(kMagic) +
                             " 1 seed N size WxH')");
             }
-            if (version != 1) return fail("recording version " + std::to_string(version) + " is not known");
+            if (version != 1)
+                return fail("recording version " + std::to_string(version) + " is not known");
             if (std::sscanf(size.c_str(), "%dx%d", &rec.width, &rec.height) != 2 || rec.width <= 0 ||
                 rec.height <= 0) {
                 return fail("bad window size '" + size + "'");
@@ -55,10 +59,13 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
             haveHeader = true;
             continue;
         }
-        if (haveEnd) return fail("nothing may follow the end line");
+        if (haveEnd)
+            return fail("nothing may follow the end line");
         uint64_t frame = 0;
-        if (!(words >> frame)) return fail("a line must start with a frame number");
-        if (!rec.entries.empty() && frame < rec.entries.back().frame) return fail("frame numbers go backwards");
+        if (!(words >> frame))
+            return fail("a line must start with a frame number");
+        if (!rec.entries.empty() && frame < rec.entries.back().frame)
+            return fail("frame numbers go backwards");
         std::string rest;
         std::getline(words, rest);
         const size_t from = rest.find_first_not_of(" \t");
@@ -71,10 +78,12 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
         }
         std::string reason;
         std::optional<InputEvent> event = InputEvent::fromText(rest, &reason);
-        if (!event) return fail(reason);
+        if (!event)
+            return fail(reason);
         rec.entries.push_back(Entry{frame, *event});
     }
-    if (!haveHeader) return fail("empty recording");
+    if (!haveHeader)
+        return fail("empty recording");
     if (!haveEnd) {
         // A run that stopped without writing its end: play to the last event.
         rec.endFrame = rec.entries.empty() ? 0 : rec.entries.back().frame;
@@ -94,20 +103,23 @@ bool InputRecorder::open(const std::string& path, long seed, int width, int heig
 }
 
 void InputRecorder::record(uint64_t frame, const InputEvent& event) {
-    if (!m_out.is_open()) return;
+    if (!m_out.is_open())
+        return;
     m_out << frame << " " << event.toText() << "\n";
     m_out.flush();
     m_lastFrame = frame;
 }
 
 void InputRecorder::finish(uint64_t frame) {
-    if (!m_out.is_open()) return;
+    if (!m_out.is_open())
+        return;
     m_out << std::max(frame, m_lastFrame) << " end\n";
     m_out.close();
 }
 
 InputRecorder::~InputRecorder() {
-    if (m_out.is_open()) m_out.close();
+    if (m_out.is_open())
+        m_out.close();
 }
 
 }  // namespace desktop

@@ -12,7 +12,8 @@ public:
     using Clock = std::function<std::time_t()>;
 
     // `folder` is created on the first request; an empty folder means there is nowhere to write.
-    explicit PictureFolder(std::string folder, Clock clock = [] { return std::time(nullptr); });
+    explicit PictureFolder(
+        std::string folder, Clock clock = [] { return std::time(nullptr); });
 
     // The user's pictures folder with "kivo" below it.
     static std::string defaultFolder();

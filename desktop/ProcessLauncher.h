@@ -16,7 +16,7 @@ public:
     // when it could not be started or did not exit with status 0.
     static std::optional<std::string> captureOutput(const std::vector<std::string>& argv);
     // Starts argv[0] (looked up in $PATH) and returns at once; false when it could not be started.
-    // The child is reaped by reapFinished(); stdin is /dev/null.
+    // The child is reaped by reapFinished(); its stdin is /dev/null and its stdout goes to our stderr.
     bool startDetached(const std::vector<std::string>& argv);
     // Collects children that have ended; call now and then.
     void reapFinished();

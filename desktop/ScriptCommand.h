@@ -47,6 +47,7 @@ struct ScriptCommand {
 
 // Splits a line into words; quoted words keep their blanks. `quoted` (when given) tells which words
 // were quoted. False when a quote is not closed.
-bool splitScriptWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>* quoted = nullptr);
+bool splitScriptWords(const std::string& line, std::vector<std::string>& words,
+                      std::vector<bool>* quoted = nullptr);
 
 }  // namespace desktop

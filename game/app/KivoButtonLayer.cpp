@@ -133,6 +133,11 @@ void KivoButtonLayer::onRun() {
     m_miniGame = MiniGameView::create();
     if (m_miniGame) addChild(m_miniGame, 0, "minigame_btn");
 
+    // The column starts folded: what a closed column hides is hidden from the start, so the fold
+    // below never shows the close button.
+    for (const auto& button : {m_setOff, m_home, m_musicOn, m_musicOff, m_save, m_common}) {
+        if (button) button->setVisible(false);
+    }
     onSetOff(nullptr);
 }
 

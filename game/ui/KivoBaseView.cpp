@@ -56,7 +56,10 @@ engine::Vec2 toParentSpace(const engine::Node* node, const engine::Vec2& point) 
 
 bool KivoBaseView::getIsClickNode(engine::Node* node, const engine::Vec2& point) const {
     if (!isTouchable(node)) return false;
-    return node->getBoundingBox().containsPoint(toParentSpace(node, point));
+    engine::Rect box = node->getBoundingBox();
+    // A box without area (a node at scale 0, not yet grown in) holds no point, not even its own corner.
+    if (box.size.width <= 0 || box.size.height <= 0) return false;
+    return box.containsPoint(toParentSpace(node, point));
 }
 
 bool KivoBaseView::getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size) const {

@@ -20,16 +20,19 @@ class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& argv) {
         int in[2], out[2], err[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
         std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0].c_str(), &actions, nullptr, args.data(), environ) != 0) m_pid = -1;
+        if (posix_spawn(&m_pid, argv[0].c_str(), &actions, nullptr, args.data(), environ) != 0)
+            m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -45,8 +48,10 @@ public:
             int status = 0;
             ::waitpid(m_pid, &status, 0);
         }
-        if (m_out >= 0) ::close(m_out);
-        if (m_err >= 0) ::close(m_err);
+        if (m_out >= 0)
+            ::close(m_out);
+        if (m_err >= 0)
+            ::close(m_err);
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -55,10 +60,12 @@ public:
 
     void send(const std::string& line) {
         const std::string text = line + "\n";
-        if (m_in >= 0) (void)!::write(m_in, text.data(), text.size());
+        if (m_in >= 0)
+            (void)!::write(m_in, text.data(), text.size());
     }
     void closeInput() {
-        if (m_in >= 0) ::close(m_in);
+        if (m_in >= 0)
+            ::close(m_in);
         m_in = -1;
     }
 
@@ -72,13 +79,15 @@ public:
                 m_buffer.erase(0, nl + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || m_out < 0) {
                 timedOut = true;
                 return {};
             }
             pollfd fd{m_out, POLLIN, 0};
-            if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+            if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+                continue;
             char chunk[4096];
             const ssize_t n = ::read(m_out, chunk, sizeof chunk);
             if (n <= 0) {
@@ -98,15 +107,18 @@ public:
         // Both pipes at once: a child that fills one while we wait on the other would never end.
         while (m_out >= 0 || m_err >= 0) {
             pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
-            if (::poll(fds, 2, 60000) <= 0) break;
+            if (::poll(fds, 2, 60000) <= 0)
+                break;
             readSome(fds[0], m_out, rest);
             readSome(fds[1], m_err, errors);
         }
         int status = 0;
         ::waitpid(m_pid, &status, 0);
         m_waited = true;
-        if (stdoutRest) *stdoutRest = rest;
-        if (stderrText) *stderrText = errors;
+        if (stdoutRest)
+            *stdoutRest = rest;
+        if (stderrText)
+            *stderrText = errors;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -114,7 +126,8 @@ public:
 
 private:
     static void readSome(const pollfd& polled, int& fd, std::string& into) {
-        if (fd < 0 || !(polled.revents & (POLLIN | POLLHUP | POLLERR))) return;
+        if (fd < 0 || !(polled.revents & (POLLIN | POLLHUP | POLLERR)))
+            return;
         char chunk[4096];
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n > 0) {

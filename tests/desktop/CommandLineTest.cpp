@@ -17,14 +17,16 @@ TEST(CommandLineTest, FlagsSetTheirOptions) {
         std::function<void(const Options&)> check;
     };
     const std::vector<Case> cases = {
-        {{}, [](const Options& o) {
+        {{},
+         [](const Options& o) {
              EXPECT_EQ(o.width, 540);
              EXPECT_EQ(o.height, 810);
              EXPECT_FALSE(o.headless);
              EXPECT_FALSE(o.seed.has_value());
              EXPECT_FALSE(o.assetDir.empty());
          }},
-        {{"--size", "320x480"}, [](const Options& o) { EXPECT_EQ(o.width * 10000 + o.height, 320 * 10000 + 480); }},
+        {{"--size", "320x480"},
+         [](const Options& o) { EXPECT_EQ(o.width * 10000 + o.height, 320 * 10000 + 480); }},
         {{"--size=1080x1920"}, [](const Options& o) { EXPECT_EQ(o.height, 1920); }},
         {{"--seed", "-12"}, [](const Options& o) { EXPECT_EQ(o.seed, -12); }},
         {{"--headless", "--script", "-"}, [](const Options& o) { EXPECT_EQ(o.scriptFile, "-"); }},
@@ -38,16 +40,20 @@ TEST(CommandLineTest, FlagsSetTheirOptions) {
          [](const Options& o) {
              EXPECT_EQ(o.recordFile, "r.txt");
              EXPECT_TRUE(o.dump && o.mute && o.verbose);
+             EXPECT_FALSE(o.demo);
              EXPECT_EQ(o.dataDir, "d");
              EXPECT_EQ(o.assetDir, "a");
          }},
         {{"--headless", "--replay", "r.txt"}, [](const Options& o) { EXPECT_EQ(o.replayFile, "r.txt"); }},
         {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
-        {{"-h", "--headless"}, [](const Options& o) { EXPECT_TRUE(o.help) << "help needs nothing else to run"; }},
+        {{"--demo"}, [](const Options& o) { EXPECT_TRUE(o.demo); }},
+        {{"-h", "--headless"},
+         [](const Options& o) { EXPECT_TRUE(o.help) << "help needs nothing else to run"; }},
     };
     for (const Case& c : cases) {
         std::string joined;
-        for (const std::string& a : c.args) joined += a + " ";
+        for (const std::string& a : c.args)
+            joined += a + " ";
         SCOPED_TRACE(joined);
         const desktop::ParsedCommandLine parsed = parseCommandLine(c.args);
         EXPECT_EQ(parsed.error, "");

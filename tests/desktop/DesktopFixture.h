@@ -26,12 +26,14 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "kivo-desktop-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) m_path = buffer.data();
+        if (mkdtemp(buffer.data()))
+            m_path = buffer.data();
         EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder";
     }
     ~TempDir() {
         std::error_code ec;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ec);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -79,7 +81,8 @@ public:
         return engine::findNode(scene(), path);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) session->stepFrame();
+        for (int i = 0; i < n; ++i)
+            session->stepFrame();
     }
     void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
 
@@ -88,7 +91,9 @@ public:
         const desktop::ScriptRunner::Result result = session->runner().runLine(line, 1);
         EXPECT_TRUE(result.ok) << line << ": " << result.error;
     }
-    desktop::ScriptRunner::Result attempt(const std::string& line) { return session->runner().runLine(line, 1); }
+    desktop::ScriptRunner::Result attempt(const std::string& line) {
+        return session->runner().runLine(line, 1);
+    }
 
     desktop::HostSimulator::Timings timings;
     TempDir dir;

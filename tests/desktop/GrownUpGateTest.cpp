@@ -14,7 +14,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // Runs `frames` 1/60 s updates; true when one of them passed the gate.
 bool hold(GrownUpGate& gate, int frames) {
     bool passed = false;
-    for (int i = 0; i < frames; ++i) passed = gate.update(kFrame) || passed;
+    for (int i = 0; i < frames; ++i)
+        passed = gate.update(kFrame) || passed;
     return passed;
 }
 
@@ -25,8 +26,18 @@ TEST(GrownUpGateTest, OnlyAnUnbrokenHoldOfThreeSecondsPasses) {
         bool passes;
     };
     const std::vector<Case> cases = {
-        {"held for 3 s", [](GrownUpGate& g) { g.press(); hold(g, 180); }, true},
-        {"held for 3 s less a frame", [](GrownUpGate& g) { g.press(); hold(g, 179); }, false},
+        {"held for 3 s",
+         [](GrownUpGate& g) {
+             g.press();
+             hold(g, 180);
+         },
+         true},
+        {"held for 3 s less a frame",
+         [](GrownUpGate& g) {
+             g.press();
+             hold(g, 179);
+         },
+         false},
         {"a hundred taps of half a second each",
          [](GrownUpGate& g) {
              for (int i = 0; i < 100; ++i) {

@@ -173,6 +173,31 @@ TEST_F(HostOverlayTest, CountdownShowsTheWholeSecondsLeft) {
     EXPECT_EQ(find("demo/video")->getTag(), 1) << "the demo counted the closed video";
 }
 
+// The picture round trip of a game's photo button: a path from the host, the picture written there,
+// and the host telling where it went.
+TEST_F(HostOverlayTest, PhotoIsWrittenWhereTheHostSaysAndTheHostSaysWhere) {
+    run("tap demo/photo");
+    const std::string path = host().lastPicture();
+    ASSERT_EQ(path.rfind(dir / "pictures/kivo/kivo-", 0), 0u) << path;
+    std::optional<engine::Image> picture = engine::Image::fromFile(path);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width(), 270);
+    EXPECT_TRUE(host().toasts().empty());
+    seconds(0.3);
+    ASSERT_EQ(host().toasts().size(), 1u);
+    EXPECT_EQ(host().toasts()[0].text, "Saved to " + path);
+    EXPECT_NE(find("host/toast/text"), nullptr);
+}
+
+TEST_F(HostOverlayTest, PhotoWithoutAPicturesFolderWritesNothing) {
+    startSession(/*withPictures=*/false);
+    run("tap demo/photo");
+    seconds(0.5);
+    EXPECT_EQ(host().lastPicture(), "");
+    EXPECT_TRUE(host().toasts().empty()) << "the game stops when the host has no path";
+    EXPECT_FALSE(std::filesystem::exists(dir / "pictures"));
+}
+
 TEST_F(HostOverlayTest, LayerFollowsTheGameToANewScene) {
     std::shared_ptr<engine::Scene> other = engine::Scene::create();
     app().runWithScene(other);

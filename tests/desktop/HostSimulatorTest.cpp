@@ -36,7 +36,8 @@ struct HostRig {
     std::unique_ptr<HostSimulator> host;
 
     explicit HostRig(const std::string& pictureFolder = {}) {
-        if (!pictureFolder.empty()) pictures = std::make_unique<desktop::PictureFolder>(pictureFolder);
+        if (!pictureFolder.empty())
+            pictures = std::make_unique<desktop::PictureFolder>(pictureFolder);
         HostSimulator::Services services;
         services.pictures = pictures.get();
         services.startProgram = [this](const std::vector<std::string>& argv) {
@@ -59,7 +60,8 @@ struct HostRig {
         bridge.deliverPending();
     }
     void call(const char* method) {
-        EXPECT_TRUE(bridge.callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature).found) << method;
+        EXPECT_TRUE(bridge.callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature).found)
+            << method;
         bridge.deliverPending();
     }
     Kind top() const { return host->topScreen() ? host->topScreen()->kind : static_cast<Kind>(-1); }
@@ -178,10 +180,8 @@ TEST(HostSimulatorTest, ScriptCommandsThatDoNotFitWhatIsShownAreRefused) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"exit-yes", "no exit dialog is shown"},
-        {"exit-no", "no exit dialog is shown"},
-        {"close", "no host screen is shown"},
-        {"gate-pass", "no grown-up gate is shown"},
+        {"exit-yes", "no exit dialog is shown"},       {"exit-no", "no exit dialog is shown"},
+        {"close", "no host screen is shown"},          {"gate-pass", "no grown-up gate is shown"},
         {"explode", "unknown host command 'explode'"},
     };
     for (const Case& c : cases) {
@@ -251,8 +251,9 @@ TEST(HostSimulatorTest, PicturePathIsNewWritableAndAbsoluteOrEmpty) {
         const engine::HostBridge::CallResult second =
             rig.bridge.callStatic(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature);
         ASSERT_TRUE(first.found);
-        const std::regex shape(std::regex_replace(dir.path(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                               R"(/Pictures/kivo/kivo-\d{8}-\d{6}-\d+\.png)");
+        const std::regex shape(
+            std::regex_replace(dir.path(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+            R"(/Pictures/kivo/kivo-\d{8}-\d{6}-\d+\.png)");
         EXPECT_TRUE(std::regex_match(first.value, shape)) << first.value;
         EXPECT_TRUE(std::regex_match(second.value, shape)) << second.value;
         EXPECT_NE(first.value, second.value);
@@ -314,7 +315,8 @@ TEST(HostSimulatorTest, ShareAndEmailStartTheirProgramOnlyPastTheGate) {
         HostRig rig(dir / "pictures");
         rig.programsExist = c.programExists;
         std::string picture;
-        if (c.havePicture) picture = rig.host->getPicturePath();
+        if (c.havePicture)
+            picture = rig.host->getPicturePath();
         rig.call(c.method);
         ASSERT_EQ(rig.top(), Kind::Gate);
         rig.seconds(10);
@@ -323,13 +325,16 @@ TEST(HostSimulatorTest, ShareAndEmailStartTheirProgramOnlyPastTheGate) {
         EXPECT_FALSE(rig.host->isModal());
         auto withPicture = [&](std::string s) {
             const size_t at = s.find("PATH");
-            if (at != std::string::npos) s.replace(at, 4, picture);
+            if (at != std::string::npos)
+                s.replace(at, 4, picture);
             return s;
         };
         if (c.havePicture) {
             ASSERT_EQ(rig.started.size(), 1u);
-            std::vector<std::string> expected = {std::string(c.method) == "sharePrintScreen" ? "xdg-open" : "xdg-email"};
-            for (const std::string& w : c.argvTail) expected.push_back(withPicture(w));
+            std::vector<std::string> expected = {std::string(c.method) == "sharePrintScreen" ? "xdg-open"
+                                                                                             : "xdg-email"};
+            for (const std::string& w : c.argvTail)
+                expected.push_back(withPicture(w));
             EXPECT_EQ(rig.started[0], expected);
         } else {
             EXPECT_TRUE(rig.started.empty());
@@ -361,13 +366,24 @@ TEST(HostSimulatorTest, SaveShowsWhereThePictureIsForAWhile) {
 
 TEST(HostSimulatorTest, EveryHostMethodOfTheGameIsProvided) {
     HostRig rig;
-    const char* voids[] = {"showAdmobJNI",     "hideAdmobJNI", "showChartBoostJNI", "showAdmobInterstitialAdJNI",
-                           "showRewardVideoJNI", "showExit",   "showCommon",        "onCommon",
-                           "onMore",           "savePrintScreen", "sharePrintScreen", "sendEmailPrintScreen"};
+    const char* voids[] = {"showAdmobJNI",
+                           "hideAdmobJNI",
+                           "showChartBoostJNI",
+                           "showAdmobInterstitialAdJNI",
+                           "showRewardVideoJNI",
+                           "showExit",
+                           "showCommon",
+                           "onCommon",
+                           "onMore",
+                           "savePrintScreen",
+                           "sharePrintScreen",
+                           "sendEmailPrintScreen"};
     for (const char* method : voids) {
-        EXPECT_TRUE(rig.bridge.hasStaticMethod(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature)) << method;
+        EXPECT_TRUE(rig.bridge.hasStaticMethod(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature))
+            << method;
     }
-    EXPECT_TRUE(rig.bridge.hasStaticMethod(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature));
+    EXPECT_TRUE(
+        rig.bridge.hasStaticMethod(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature));
 }
 
 // In a run, the host's notifications reach the game inside a frame, on the thread that runs the frames,

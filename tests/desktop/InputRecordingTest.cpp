@@ -27,7 +27,8 @@ TEST(InputRecordingTest, WrittenRecordingReadsBackExactly) {
     {
         desktop::InputRecorder recorder;
         ASSERT_TRUE(recorder.open(dir / "r.rec", -3, 540, 810));
-        for (const auto& e : entries) recorder.record(e.frame, e.event);
+        for (const auto& e : entries)
+            recorder.record(e.frame, e.event);
         recorder.finish(90);
     }
     std::string error;

@@ -60,7 +60,8 @@ TEST(UserFoldersTest, FoldersFollowTheEnvironment) {
     // xdg-user-dir answers the home folder itself when no pictures folder is configured.
     const std::vector<Case> cases = {
         {"XDG data folder", "/srv/data", dir.path(), "/srv/data/kivo", dir / "Pictures"},
-        {"relative XDG data folder is ignored", "rel", dir.path(), dir / ".local/share/kivo", dir / "Pictures"},
+        {"relative XDG data folder is ignored", "rel", dir.path(), dir / ".local/share/kivo",
+         dir / "Pictures"},
         {"home only", nullptr, dir.path() + "/", dir / ".local/share/kivo", dir / "Pictures"},
     };
     const char* oldHome = std::getenv("HOME");
@@ -79,14 +80,16 @@ TEST(UserFoldersTest, FoldersFollowTheEnvironment) {
     }
     // A configured pictures folder wins over ~/Pictures (when the tool that reads it is installed).
     if (desktop::ProcessLauncher::findExecutable("xdg-user-dir").empty()) {
-        if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+        if (oldHome)
+            setenv("HOME", savedHome.c_str(), 1);
         GTEST_SKIP() << "xdg-user-dir is not installed";
     }
     std::filesystem::create_directories(dir / ".config");
     std::ofstream(dir / ".config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     setenv("HOME", dir.path().c_str(), 1);
     EXPECT_EQ(desktop::UserFolders::picturesDir(), dir / "Bilder");
-    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ public:
     int taps() { return find("demo/lamp")->getTag(); }
     std::string joined(const std::vector<std::string>& lines) {
         std::string text;
-        for (const std::string& l : lines) text += l + "\n";
+        for (const std::string& l : lines)
+            text += l + "\n";
         return text;
     }
 };
@@ -35,41 +36,58 @@ TEST_F(ScriptRunnerTest, EachCommandHasItsEffect) {
         std::function<void(ScriptRunnerTest&)> check;
     };
     const std::vector<Case> cases = {
-        {"wait runs round(S * 60) frames", {"wait 0.5", "wait 0.01", "wait 0"},
+        {"wait runs round(S * 60) frames",
+         {"wait 0.5", "wait 0.01", "wait 0"},
          [](ScriptRunnerTest& t) { EXPECT_EQ(t.app().frameCount(), 31u); }},
-        {"tap at a point inside the button", {"tap 135 182"}, [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 1); }},
-        {"tap at a point outside it", {"tap 10 10"}, [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 0); }},
-        {"tap at a path", {"tap demo/button", "tap demo/button"}, [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 2); }},
-        {"down and up of another finger", {"down demo/button 3", "wait 0.1", "up demo/button 3"},
+        {"tap at a point inside the button",
+         {"tap 135 182"},
          [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 1); }},
-        {"moving off before the finger lifts", {"down demo/button", "move 5 5", "up 5 5"},
+        {"tap at a point outside it", {"tap 10 10"}, [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 0); }},
+        {"tap at a path",
+         {"tap demo/button", "tap demo/button"},
+         [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 2); }},
+        {"down and up of another finger",
+         {"down demo/button 3", "wait 0.1", "up demo/button 3"},
+         [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 1); }},
+        {"moving off before the finger lifts",
+         {"down demo/button", "move 5 5", "up 5 5"},
          [](ScriptRunnerTest& t) { EXPECT_EQ(t.taps(), 0); }},
-        {"drag takes one frame a move", {"drag demo/ball demo/button 0.5"},
+        {"drag takes one frame a move",
+         {"drag demo/ball demo/button 0.5"},
          [](ScriptRunnerTest& t) {
              EXPECT_EQ(t.app().frameCount(), 30u);
              EXPECT_EQ(t.taps(), 0) << "the press began on the ball, not on the button";
          }},
-        {"drag between points ending on the button", {"drag 135 182 136 183 0.1"},
+        {"drag between points ending on the button",
+         {"drag 135 182 136 183 0.1"},
          [](ScriptRunnerTest& t) {
              EXPECT_EQ(t.app().frameCount(), 6u);
              EXPECT_EQ(t.taps(), 1);
          }},
-        {"back reaches the game", {"back"}, [](ScriptRunnerTest& t) { EXPECT_NE(t.find("host/panel"), nullptr); }},
-        {"host event, seen by the game a frame later", {"host video-ready", "wait 0.02"},
-         [](ScriptRunnerTest& t) { EXPECT_EQ(t.find("demo/video")->getColor(), (engine::Color3B{70, 180, 90})); }},
-        {"shot writes a PNG of the window into the shot folder", {"shot a/b.png"},
+        {"back reaches the game",
+         {"back"},
+         [](ScriptRunnerTest& t) { EXPECT_NE(t.find("host/panel"), nullptr); }},
+        {"host event, seen by the game a frame later",
+         {"host video-ready", "wait 0.02"},
+         [](ScriptRunnerTest& t) {
+             EXPECT_EQ(t.find("demo/video")->getColor(), (engine::Color3B{70, 180, 90}));
+         }},
+        {"shot writes a PNG of the window into the shot folder",
+         {"shot a/b.png"},
          [](ScriptRunnerTest& t) {
              std::optional<engine::Image> png = engine::Image::fromFile(t.dir / "shots/a/b.png");
              ASSERT_TRUE(png.has_value());
              EXPECT_EQ(png->width(), 270);
              EXPECT_EQ(png->height(), 405);
          }},
-        {"shot with an absolute name", {},
+        {"shot with an absolute name",
+         {},
          [](ScriptRunnerTest& t) {
              t.run("shot " + (t.dir / "abs.png"));
              EXPECT_TRUE(std::filesystem::exists(t.dir / "abs.png"));
          }},
-        {"dump prints the tree as indented JSON", {"dump"},
+        {"dump prints the tree as indented JSON",
+         {"dump"},
          [](ScriptRunnerTest& t) {
              const std::string text = t.out.str();
              EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 10);
@@ -77,13 +95,15 @@ TEST_F(ScriptRunnerTest, EachCommandHasItsEffect) {
              EXPECT_EQ(tree["type"], "Scene");
              EXPECT_EQ(tree["children"][0]["name"], "demo");
          }},
-        {"dump - prints one line", {"dump -"},
+        {"dump - prints one line",
+         {"dump -"},
          [](ScriptRunnerTest& t) {
              const std::string text = t.out.str();
              EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
              EXPECT_EQ(nlohmann::json::parse(text)["type"], "Scene");
          }},
-        {"dump into a file", {},
+        {"dump into a file",
+         {},
          [](ScriptRunnerTest& t) {
              t.run("dump " + (t.dir / "tree.json"));
              std::ifstream file(t.dir / "tree.json");
@@ -92,20 +112,22 @@ TEST_F(ScriptRunnerTest, EachCommandHasItsEffect) {
          }},
         {"expectations that hold",
          {"tap demo/button", "expect demo/lamp tag 1", "expect demo/lamp color [255, 210, 60]",
-          "expect demo/lamp color 255,210,60", "expect demo/lamp color 255 210 60", "expect demo/button visible true",
-          "expect demo/button opacity 255", "expect demo/button type HostBox", "expect demo/button/text text Tap me",
+          "expect demo/lamp color 255,210,60", "expect demo/lamp color 255 210 60",
+          "expect demo/button visible true", "expect demo/button opacity 255",
+          "expect demo/button type HostBox", "expect demo/button/text text Tap me",
           "expect demo/title position 135 372.6", "expect demo/ball count 1", "expect no/such/node count 0",
           "expect demo children 10", "expect demo/lamp rotation 0", "expect demo/lamp scale [1, 1]"},
          {}},
-        {"quit ends the run", {"quit"},
-         [](ScriptRunnerTest& t) { EXPECT_TRUE(t.attempt("quit").stop); }},
+        {"quit ends the run", {"quit"}, [](ScriptRunnerTest& t) { EXPECT_TRUE(t.attempt("quit").stop); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         out.str("");
         startSession();
-        for (const std::string& line : c.lines) run(line);
-        if (c.check) c.check(*this);
+        for (const std::string& line : c.lines)
+            run(line);
+        if (c.check)
+            c.check(*this);
     }
 }
 
@@ -145,7 +167,8 @@ TEST_F(ScriptRunnerTest, FailingCommandsNameTheProblem) {
 
 TEST_F(ScriptRunnerTest, ScriptFileWithAMalformedLineRunsNothing) {
     ::testing::internal::CaptureStderr();
-    const int status = session->runner().runText(joined({"tap demo/button", "# fine", "tap", "wait 1"}), "tour.script");
+    const int status =
+        session->runner().runText(joined({"tap demo/button", "# fine", "tap", "wait 1"}), "tour.script");
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(status, 0);
     EXPECT_NE(errors.find("tour.script:3: 'tap' wants X Y or PATH"), std::string::npos) << errors;
@@ -155,8 +178,8 @@ TEST_F(ScriptRunnerTest, ScriptFileWithAMalformedLineRunsNothing) {
 
 TEST_F(ScriptRunnerTest, ScriptFileStopsAtTheFirstFailure) {
     ::testing::internal::CaptureStderr();
-    const int status =
-        session->runner().runText(joined({"tap demo/button", "expect demo/lamp tag 2", "tap demo/button"}), "s");
+    const int status = session->runner().runText(
+        joined({"tap demo/button", "expect demo/lamp tag 2", "tap demo/button"}), "s");
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_NE(errors.find("s:2: expect demo/lamp tag: expected 2, got 1"), std::string::npos) << errors;
@@ -174,7 +197,8 @@ TEST_F(ScriptRunnerTest, InteractiveRunAnswersEveryLine) {
     EXPECT_EQ(session->runner().runInteractive(in, out), 0);
     std::vector<std::string> replies;
     std::istringstream lines(out.str());
-    for (std::string l; std::getline(lines, l);) replies.push_back(l);
+    for (std::string l; std::getline(lines, l);)
+        replies.push_back(l);
     ASSERT_EQ(replies.size(), 9u) << out.str();
     EXPECT_EQ(replies[0], "ok 1");
     EXPECT_EQ(replies[1].rfind("error 2: unknown command 'bogus'", 0), 0u) << replies[1];

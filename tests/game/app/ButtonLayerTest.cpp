@@ -67,12 +67,13 @@ protected:
 
     KivoButtonLayer* bar() { return KivoButtonLayer::getInstance(); }
 
-    // Start-up, home, then a covered switch to `scene`, its cover gone.
+    // Start-up, then straight to `scene` without the cover (the switch also drops the logo's), and
+    // the column's fold done.
     void launchTo(int scene) {
         launch();
-        advance(3.0);
-        KivoScreenManager::getInstance()->changeScene(scene, true);
-        advance(1.3);
+        frames(1);
+        KivoScreenManager::getInstance()->changeScene(scene, false);
+        advance(0.5);
     }
 
     void tapNode(const engine::Node* node) {
@@ -243,7 +244,9 @@ TEST_F(ButtonLayerTest, ATapBesideAnOpenColumnClosesItSilentlyAndGoesNoFurther) 
 }
 
 TEST_F(ButtonLayerTest, MusicOffThenOpeningTheColumnShowsOnlyTheMusicOffButton) {
-    launchTo(SCENE_DRESS);
+    launch();
+    advance(2.8);  // home starts the music
+    KivoScreenManager::getInstance()->changeScene(SCENE_DRESS, false);
     KivoButtonLayer* layer = bar();
     ASSERT_TRUE(m_audio->musicPlaying());
     tapNode(layer->getSetOnButton());
@@ -280,8 +283,7 @@ TEST_F(ButtonLayerTest, HomeAndMapButtonsSwitchAndFoldTheColumn) {
     launchTo(SCENE_MAKEUP);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        KivoScreenManager::getInstance()->changeScene(SCENE_MAKEUP, true);
-        advance(1.3);
+        KivoScreenManager::getInstance()->changeScene(SCENE_MAKEUP, false);
         bar()->onSetOn(bar()->getSetOnButton());
         advance(0.5);
         m_audio->clear();
@@ -290,7 +292,6 @@ TEST_F(ButtonLayerTest, HomeAndMapButtonsSwitchAndFoldTheColumn) {
         EXPECT_EQ(countEffect(*m_audio, "click_btn.mp3"), 1u);
         advance(0.5);
         EXPECT_FALSE(bar()->getIsColumnOpen());
-        advance(1.0);
     }
 }
 
@@ -346,7 +347,7 @@ TEST_F(ButtonLayerTest, NextOnAPlainStepPlaysTheBalloonsAndReturnsToTheMap) {
     EXPECT_EQ(KivoScreenManager::getInstance()->getCurrentScene(), SCENE_MAKEUP);
     frames(1);  // 2.5 s after the tap
     EXPECT_EQ(KivoScreenManager::getInstance()->getCurrentScene(), SCENE_MAP);
-    advance(3.0);
+    advance(1.3);
     EXPECT_EQ(m_host.count("hideAdmobJNI"), switches + 1) << "exactly one switch";
 }
 

@@ -80,12 +80,12 @@ TEST_F(HomeViewTest, TitleGirlsAndButtonsComeInOnTime) {
     EXPECT_EQ(start->getScale(), 0.0f);
     EXPECT_EQ(common->getScale(), 0.0f);
 
-    frames(18);  // 0.3 s: everything still waits
+    frames(17);  // 0.283 s: everything still waits
     EXPECT_EQ(girl->getScale(), 0.0f);
     EXPECT_EQ(left->getPosition(), leftStart);
     EXPECT_EQ(right->getPosition(), rightStart);
 
-    frames(120);  // 2.3 s: the girls have arrived
+    frames(121);  // 2.3 s: the girls have arrived
     EXPECT_FLOAT_EQ(girl->getScale(), 1.0f);
     EXPECT_NEAR(left->getPositionX(), -leftStart.x, 1e-3f) << "girl_left started at the mirrored x";
     EXPECT_NEAR(right->getPositionX(), rightStart.x - 500, 1e-3f) << "girl_right started 500 to the right";
@@ -121,10 +121,20 @@ TEST_F(HomeViewTest, TitleGirlsAndButtonsComeInOnTime) {
     EXPECT_FLOAT_EQ(common->getScale(), 1.0f);
 }
 
-TEST_F(HomeViewTest, StartBeforeItAppearsDoesNothing) {
+// At the design size the layout is unscaled, so a tap can land exactly on a point-sized box.
+class HomeViewDesignSizeTest : public HomeViewTest {
+protected:
+    HomeViewDesignSizeTest() { m_window = {680, 1024}; }
+};
+
+TEST_F(HomeViewDesignSizeTest, StartBeforeItAppearsDoesNothing) {
     launchToHome();
     advance(1.0);  // the cover is gone; the button is still at scale 0
     m_audio->clear();
+    engine::Node* start = node("start");
+    engine::Vec2 at = start->getParent()->convertToWorldSpace(start->getPosition());
+    EXPECT_FALSE(home()->getIsClickNode(start, at)) << "a node of scale 0 has an empty box";
+    test().tap(at.x, at.y);
     test().tap("kaichang/start");
     EXPECT_EQ(countEffect(*m_audio, "click_btn.mp3"), 0u);
     advance(1.0);

@@ -7,6 +7,7 @@
 
 #include "engine/app/App.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/resource/FileSystem.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -28,6 +29,7 @@ class MoreGamesViewTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        for (const char* path : {"common", "sound", "particle"}) app().fileSystem().addSearchPath(path);
         app().runWithScene(engine::Scene::create());
     }
 
@@ -124,15 +126,15 @@ class MoreGamesBarButtonTest : public GameFixture {};
 
 TEST_F(MoreGamesBarButtonTest, TheBarsButtonOpensTheHostPageOnlyWhileTheBarIsShown) {
     launch();
-    advance(3.0);  // home: the bar is hidden
+    advance(2.8);  // home: the bar is hidden
     engine::Node* barButton = KivoButtonLayer::getInstance()->getMoreGamesView();
     engine::Node* inner = barButton->getChildByName("moregames_btn")->getChildByName("moregames");
     engine::Vec2 p = worldOf(inner);
     test().tap(p.x, p.y);
     EXPECT_EQ(m_host.count("onMore"), 0u);
 
-    KivoScreenManager::getInstance()->changeScene(SCENE_MAKEUP, true);
-    advance(1.3);
+    KivoScreenManager::getInstance()->changeScene(SCENE_MAKEUP, false);
+    frames(1);
     p = worldOf(inner);
     test().tap(p.x, p.y);
     EXPECT_EQ(m_host.count("onMore"), 1u);

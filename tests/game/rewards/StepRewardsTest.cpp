@@ -43,7 +43,8 @@ TEST_F(StepRewardsTest, AFinishedStepOpensTheNextMapStepAndTheLowestClosedCard) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        relaunch();  // a fresh install each time
+        m_test.reset();  // a fresh install each time
+        boot();
         KivoLocalManager::getInstance()->onReadLocal();
         StepRewards::onStepFinished(c.scene);
         for (const MapEntry& step : MapManager::getInstance()->entries()) {
