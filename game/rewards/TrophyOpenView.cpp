@@ -1,5 +1,8 @@
 #include "game/rewards/TrophyOpenView.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
@@ -24,7 +27,9 @@ void TrophyOpenView::onRun() {
     TrophyManager* trophies = TrophyManager::getInstance();
     int id = trophies->getNewOpenTrophy();
     if (ui) {
-        for (const auto& child : ui->getChildren()) {
+        // A copy: the confetti joins the same children.
+        std::vector<std::shared_ptr<Node>> children = ui->getChildren();
+        for (const auto& child : children) {
             if (child->getName() != "jiangbei") continue;
             Node* trophy = child.get();
             bool won = trophy->getTag() == id;

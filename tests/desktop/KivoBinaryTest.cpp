@@ -28,10 +28,10 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
     }
 
-    // A small window by default: frames are cheap, and a later --size wins.
+    // The engine demo in a small window by default: frames are cheap, and a later --size wins.
     std::vector<std::string> command(std::vector<std::string> extra, const std::string& data = "data") {
-        std::vector<std::string> argv = {KIVO_BINARY, "--headless",     "--mute",     "--size",  "180x270",
-                                         "--assets",  KIVO_TEST_ASSETS, "--data-dir", dir / data};
+        std::vector<std::string> argv = {KIVO_BINARY, "--headless",     "--mute",     "--demo",     "--size",
+                                         "180x270",   "--assets",       KIVO_TEST_ASSETS, "--data-dir", dir / data};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return argv;
     }
@@ -229,8 +229,8 @@ TEST_F(KivoBinaryTest, FramesAndShotRenderTheWindowSize) {
     }
 }
 
-TEST_F(KivoBinaryTest, DemoTourWritesAndNamesItsShots) {
-    const Run r = run(command({"--script", std::string(KIVO_SOURCE_DIR) + "/assets/demo/tour.script",
+TEST_F(KivoBinaryTest, EngineDemoTourWritesAndNamesItsShots) {
+    const Run r = run(command({"--script", std::string(KIVO_SOURCE_DIR) + "/assets/demo/engine-tour.script",
                                "--shot-dir", dir / "out/demo"}));
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);

@@ -37,9 +37,10 @@ TEST_F(MapViewTest, EachButtonLeadsToItsScreenSevenTenthsOfASecondAfterTheTap) {
         {"show", "ditu/step/step[5]", SCENE_SHOW},     {"face care", "ditu/step/step[6]", SCENE_MASK},
         {"camera", "ditu/step/step[7]", SCENE_SHOW},   {"trophy room", "ditu/jiangbei", SCENE_TROPHY},
     };
+    openMap();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        openMap();
+        ASSERT_NE(show<MapView>(SCENE_MAP), nullptr);
         m_audio->clear();
         engine::Node* button = test().get(c.path);
         float rest = button->getScale();
@@ -53,7 +54,7 @@ TEST_F(MapViewTest, EachButtonLeadsToItsScreenSevenTenthsOfASecondAfterTheTap) {
         EXPECT_NEAR(button->getScale(), rest, 0.001f);
         frames(2);  // 0.72 s
         EXPECT_EQ(scene(), c.scene);
-        advance(1.2);
+        advance(0.5);  // the cover of that switch goes
     }
 }
 

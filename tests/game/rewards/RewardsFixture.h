@@ -15,20 +15,18 @@
 
 namespace kivo::test {
 
-// The game launched and at home, with helpers to reach the reward screens and read what they show.
+// The game launched, with helpers to reach the reward screens and read what they show.
+//
+// The window is small (the shape of 720 x 1280) because every frame is drawn and these tests run
+// many seconds of game time. The first switch after launch supersedes the logo, so the screens are
+// reached without passing through the logo and home.
 class RewardsFixture : public GameFixture {
 protected:
-    explicit RewardsFixture(engine::Size window = {720, 1280}) : GameFixture(window) {}
+    explicit RewardsFixture(engine::Size window = {360, 640}) : GameFixture(window) {}
 
     void SetUp() override {
         GameFixture::SetUp();
-        start();
-    }
-
-    // Launches and waits until home is up, as after a fresh start or a relaunch.
-    void start() {
         launch();
-        advance(3.0);
     }
 
     // A covered switch to `scene`, waited for until its view is built (1.1 s) and the cover has gone.
@@ -36,6 +34,13 @@ protected:
     View* enter(int scene) {
         KivoScreenManager::getInstance()->changeScene(scene, true);
         advance(1.2);
+        return dynamic_cast<View*>(KivoMainLayer::getInstance()->getUINode());
+    }
+
+    // An uncovered switch: the view is built at once. Any cover still up keeps taking touches.
+    template <class View>
+    View* show(int scene) {
+        KivoScreenManager::getInstance()->changeScene(scene, false);
         return dynamic_cast<View*>(KivoMainLayer::getInstance()->getUINode());
     }
 
