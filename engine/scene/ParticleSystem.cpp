@@ -124,11 +124,12 @@ std::optional<ParticleSystem::Config> ParticleSystem::parseConfig(std::string_vi
         field = static_cast<std::remove_reference_t<decltype(field)>>(it->second.number);
         return true;
     };
-    auto color = [&](const std::string& prefix, ColorF& field) {
-        number((prefix + "Red").c_str(), field.r);
-        number((prefix + "Green").c_str(), field.g);
-        number((prefix + "Blue").c_str(), field.b);
-        number((prefix + "Alpha").c_str(), field.a);
+    // "startColorRed", ... and, with a suffix, "startColorRedVariance", ...
+    auto color = [&](const std::string& prefix, ColorF& field, const std::string& suffix = "") {
+        number((prefix + "Red" + suffix).c_str(), field.r);
+        number((prefix + "Green" + suffix).c_str(), field.g);
+        number((prefix + "Blue" + suffix).c_str(), field.b);
+        number((prefix + "Alpha" + suffix).c_str(), field.a);
     };
 
     double maxParticles = 0.0;
@@ -148,10 +149,10 @@ std::optional<ParticleSystem::Config> ParticleSystem::parseConfig(std::string_vi
     number("endSize", c.endSize);
     number("endSizeVariance", c.endSizeVariance);
     color("startColor", c.startColor);
-    color("startColorVariance", c.startColorVariance);
+    color("startColor", c.startColorVariance, "Variance");
     c.endColor = c.startColor;
     color("endColor", c.endColor);
-    color("endColorVariance", c.endColorVariance);
+    color("endColor", c.endColorVariance, "Variance");
     number("sourcePositionVarianceX", c.sourcePositionVariance.x);
     number("sourcePositionVarianceY", c.sourcePositionVariance.y);
     number("rotationStart", c.rotationStart);

@@ -34,7 +34,8 @@ public:
     };
 
     // The emitter's description. Each field is read from the plist key of the same name; colours
-    // from <name>Red/Green/Blue/Alpha (0..1), vectors from <name>X/Y. Angles in degrees (90 = up),
+    // from <name>Red/Green/Blue/Alpha (0..1) and their variances from <name>RedVariance, ...,
+    // vectors from <name>X/Y. Angles in degrees (90 = up),
     // rotations in degrees clockwise, times in seconds, sizes and speeds in node units.
     struct Config {
         float duration = -1.0f;  // -1: forever

@@ -18,13 +18,15 @@ constexpr float kLateStartSeconds = 0.8f;
 }  // namespace
 
 void StepEndView::addBalloons(Node* parent) {
-    if (!parent) return;
+    if (!parent)
+        return;
     Size window = App::current()->getWindowSize();
     float scale = 2.0f * KivoScreenManager::getInstance()->getScreenSmallScale();
     for (int i = 0; i < kBalloonCount; ++i) {
         int k = i % 4 + 1;
         auto balloon = Sprite::create("common/qiu" + std::to_string(k) + ".png");
-        if (!balloon) continue;
+        if (!balloon)
+            continue;
         balloon->setName("qiu");
         balloon->setScale(scale);
         float halfHeight = balloon->getContentSize().height * 0.5f * scale;
@@ -35,7 +37,8 @@ void StepEndView::addBalloons(Node* parent) {
         if (i < 4) {
             balloon->runAction(Sequence::create(rise, RemoveSelf::create()));
         } else {
-            balloon->runAction(Sequence::create(DelayTime::create(kLateStartSeconds), rise, RemoveSelf::create()));
+            balloon->runAction(
+                Sequence::create(DelayTime::create(kLateStartSeconds), rise, RemoveSelf::create()));
         }
         parent->addChild(balloon);
     }
@@ -46,4 +49,6 @@ void StepEndView::onRun() {
     KivoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
 }
 
-bool StepEndView::onTouchBegan(Touch*, Event*) { return true; }
+bool StepEndView::onTouchBegan(Touch*, Event*) {
+    return true;
+}

@@ -4,9 +4,10 @@
 #include "game/app/KivoScreenManager.h"
 
 void MoreGamesBtnView::onRun() {
-    auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("moregames/moregames_btn.csb", ALIGN_NONE,
-                                                                      SCALE_SMALL);
-    if (!layout) return;
+    auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("moregames/moregames_btn.csb",
+                                                                      ALIGN_NONE, SCALE_SMALL);
+    if (!layout)
+        return;
     setUINode(layout.get());
     addChild(layout);
     addAction();

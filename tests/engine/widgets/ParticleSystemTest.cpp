@@ -207,4 +207,18 @@ TEST(ParticleSystem, TheSameSeedGivesTheSamePicture) {
     EXPECT_EQ(kivo::test::TestApp::comparePictures(first, second).differing, 0u);
 }
 
+TEST(ParticleSystem, ReadsColourVariancesUnderTheDocumentedKeys) {
+    kivo::test::TestApp test;
+    auto system = ParticleSystem::createFromMemory(
+        plist(key("maxParticles", "<integer>1</integer>") + key("life", real(1)) +
+              key("startColorRedVariance", real(0.25)) + key("startColorAlphaVariance", real(0.5)) +
+              key("endColorGreenVariance", real(0.75)) + key("textureFileName", "<string></string>")));
+    ASSERT_NE(system, nullptr);
+    const ParticleSystem::Config& c = system->getConfig();
+    EXPECT_FLOAT_EQ(c.startColorVariance.r, 0.25f);
+    EXPECT_FLOAT_EQ(c.startColorVariance.a, 0.5f);
+    EXPECT_FLOAT_EQ(c.endColorVariance.g, 0.75f);
+    EXPECT_FLOAT_EQ(c.endColorVariance.r, 0.0f);
+}
+
 }  // namespace

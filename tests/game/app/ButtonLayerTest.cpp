@@ -35,12 +35,14 @@ size_t countEffect(const engine::RecordingAudio& audio, const std::string& name)
 }
 
 engine::Vec2 worldOf(const engine::Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                             : node->getPosition();
 }
 
 StepEndView* findStepEnd() {
     for (const auto& child : KivoMainLayer::getInstance()->getChildren()) {
-        if (auto* view = dynamic_cast<StepEndView*>(child.get())) return view;
+        if (auto* view = dynamic_cast<StepEndView*>(child.get()))
+            return view;
     }
     return nullptr;
 }
@@ -98,9 +100,9 @@ TEST_F(ButtonLayerTest, EachScreenShowsItsButtons) {
     };
     // The last button is never shown by the game; show it first so the table sees who hides it.
     const Case cases[] = {
-        {"map", SCENE_MAP, false, false},   {"makeup", SCENE_MAKEUP, true, false},
+        {"map", SCENE_MAP, false, false},       {"makeup", SCENE_MAKEUP, true, false},
         {"map again", SCENE_MAP, false, false}, {"show", SCENE_SHOW, true, true},
-        {"dress", SCENE_DRESS, true, false}, {"face care", SCENE_MASK, true, false},
+        {"dress", SCENE_DRESS, true, false},    {"face care", SCENE_MASK, true, false},
         {"value 10", 10, true, false},
     };
     for (const Case& c : cases) {
@@ -159,14 +161,50 @@ TEST_F(ButtonColumnTest, ColumnPositionsOpenAndClosed) {
         engine::Vec2 moreGames, miniGame;  // in the layer's space
     };
     const Case cases[] = {
-        {"open with map", true, true, {{110, 0}, true}, {{220, 0}, true}, {{0, -110}, true}, {{0, -220}, true},
-         {{0, -330}, true}, {{0, -440}, true}, {60, 864 - 570}, {60, 864 - 700}},
-        {"closed with map", false, true, {{0, 0}, false}, {{110, 0}, true}, {{0, 0}, false}, {{0, 0}, false},
-         {{0, 0}, false}, {{0, -110}, true}, {60, 864 - 240}, {60, 864 - 370}},
-        {"open without map", true, false, {{110, 0}, true}, {{220, 0}, true}, {{0, -110}, true}, {{0, -220}, true},
-         {{0, -330}, true}, {{0, -440}, false}, {60, 864 - 460}, {60, 864 - 590}},
-        {"closed without map", false, false, {{0, 0}, false}, {{110, 0}, true}, {{0, 0}, false}, {{0, 0}, false},
-         {{0, 0}, false}, {{0, -110}, false}, {60, 864 - 130}, {60, 864 - 260}},
+        {"open with map",
+         true,
+         true,
+         {{110, 0}, true},
+         {{220, 0}, true},
+         {{0, -110}, true},
+         {{0, -220}, true},
+         {{0, -330}, true},
+         {{0, -440}, true},
+         {60, 864 - 570},
+         {60, 864 - 700}},
+        {"closed with map",
+         false,
+         true,
+         {{0, 0}, false},
+         {{110, 0}, true},
+         {{0, 0}, false},
+         {{0, 0}, false},
+         {{0, 0}, false},
+         {{0, -110}, true},
+         {60, 864 - 240},
+         {60, 864 - 370}},
+        {"open without map",
+         true,
+         false,
+         {{110, 0}, true},
+         {{220, 0}, true},
+         {{0, -110}, true},
+         {{0, -220}, true},
+         {{0, -330}, true},
+         {{0, -440}, false},
+         {60, 864 - 460},
+         {60, 864 - 590}},
+        {"closed without map",
+         false,
+         false,
+         {{0, 0}, false},
+         {{110, 0}, true},
+         {{0, 0}, false},
+         {{0, 0}, false},
+         {{0, 0}, false},
+         {{0, -110}, false},
+         {60, 864 - 130},
+         {60, 864 - 260}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,7 +351,8 @@ TEST_F(ButtonLayerTest, NextOnAPlainStepPlaysTheBalloonsAndReturnsToTheMap) {
     const float scale = 2.0f * KivoScreenManager::getInstance()->getScreenSmallScale();
     std::vector<engine::Node*> balloons;
     for (const auto& child : panel->getChildren()) {
-        if (child->getName() == "qiu") balloons.push_back(child.get());
+        if (child->getName() == "qiu")
+            balloons.push_back(child.get());
     }
     ASSERT_EQ(balloons.size(), 8u);
     for (size_t i = 0; i < balloons.size(); ++i) {
@@ -409,11 +448,13 @@ TEST_F(ButtonLayerTest, CollectionButtonLetsBalloonsRiseOverTheBar) {
     EXPECT_EQ(countEffect(*m_audio, "click_btn.mp3"), 1u);
     EXPECT_EQ(countEffect(*m_audio, "hecai.mp3"), 1u);
     size_t balloons = 0;
-    for (const auto& child : bar()->getChildren()) balloons += child->getName() == "qiu";
+    for (const auto& child : bar()->getChildren())
+        balloons += child->getName() == "qiu";
     EXPECT_EQ(balloons, 8u);
     advance(3.7 + 1.0 / 60);  // the slowest balloon: a 0.8 s wait and a 2.9 s rise
     balloons = 0;
-    for (const auto& child : bar()->getChildren()) balloons += child->getName() == "qiu";
+    for (const auto& child : bar()->getChildren())
+        balloons += child->getName() == "qiu";
     EXPECT_EQ(balloons, 0u);
 }
 

@@ -60,7 +60,8 @@ TEST_F(HomeViewTest, IsBuiltOnePointOneSecondsAfterTheLogoAsksForIt) {
         EXPECT_NE(node(name), nullptr) << name;
     }
     size_t panels = 0;
-    for (const auto& child : home()->getChildren()) panels += dynamic_cast<MoreGamesView*>(child.get()) != nullptr;
+    for (const auto& child : home()->getChildren())
+        panels += dynamic_cast<MoreGamesView*>(child.get()) != nullptr;
     EXPECT_EQ(panels, 1u);
 }
 

@@ -21,7 +21,8 @@ namespace kivo::test {
 namespace {
 
 engine::Vec2 worldOf(const engine::Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                             : node->getPosition();
 }
 
 // A more-games view on a bare scene, with the recording host of the game fixture.
@@ -29,7 +30,8 @@ class MoreGamesViewTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        for (const char* path : {"common", "sound", "particle"}) app().fileSystem().addSearchPath(path);
+        for (const char* path : {"common", "sound", "particle"})
+            app().fileSystem().addSearchPath(path);
         app().runWithScene(engine::Scene::create());
     }
 
@@ -40,12 +42,15 @@ protected:
         return view.get();
     }
 
-    static engine::Node* button(MoreGamesView* view) { return view->getUINode()->getChildByName("moregames"); }
+    static engine::Node* button(MoreGamesView* view) {
+        return view->getUINode()->getChildByName("moregames");
+    }
 
     static std::map<int, engine::Node*> icons(MoreGamesView* view) {
         std::map<int, engine::Node*> byTag;
         for (const auto& child : button(view)->getChildren()) {
-            if (child->getName() == "icon") byTag[child->getTag()] = child.get();
+            if (child->getName() == "icon")
+                byTag[child->getTag()] = child.get();
         }
         return byTag;
     }
@@ -57,7 +62,8 @@ TEST_F(MoreGamesViewTest, IconsTakeOneSecondTurnsInAFourSecondCycle) {
         MoreGamesView* view = barForm ? addView<MoreGamesBtnView>() : addView<MoreGamesView>();
         std::map<int, engine::Node*> byTag = icons(view);
         ASSERT_EQ(byTag.size(), 4u);
-        for (auto& [tag, icon] : byTag) EXPECT_FALSE(icon->isVisible()) << "hidden at once, tag " << tag;
+        for (auto& [tag, icon] : byTag)
+            EXPECT_FALSE(icon->isVisible()) << "hidden at once, tag " << tag;
         // Mid-second samples over two cycles: the icon whose turn it is, and only that one.
         for (int second = 0; second < 8; ++second) {
             frames(second == 0 ? 30 : 60);
@@ -77,15 +83,16 @@ TEST_F(MoreGamesViewTest, FlagPulsesAndTheSparkleRunsClockwiseAroundTheButton) {
     ASSERT_NE(flag, nullptr);
     engine::ParticleSystem* sparkle = nullptr;
     for (const auto& child : view->getUINode()->getChildren()) {
-        if (auto* p = dynamic_cast<engine::ParticleSystem*>(child.get())) sparkle = p;
+        if (auto* p = dynamic_cast<engine::ParticleSystem*>(child.get()))
+            sparkle = p;
     }
     ASSERT_NE(sparkle, nullptr);
     const engine::Vec2 p = moreGames->getPosition();
     const float w = moreGames->getContentSize().width * 0.5f * moreGames->getScaleX();
     const float h = moreGames->getContentSize().height * 0.5f * moreGames->getScaleY();
     ASSERT_GT(w, 0.0f);
-    const engine::Vec2 corners[] = {{p.x - w, p.y + h}, {p.x + w, p.y + h}, {p.x + w, p.y - h},
-                                    {p.x - w, p.y - h}, {p.x - w, p.y + h}};
+    const engine::Vec2 corners[] = {
+        {p.x - w, p.y + h}, {p.x + w, p.y + h}, {p.x + w, p.y - h}, {p.x - w, p.y - h}, {p.x - w, p.y + h}};
     EXPECT_EQ(sparkle->getPosition(), corners[0]);
     for (int second = 1; second <= 4; ++second) {
         SCOPED_TRACE(second);

@@ -4,6 +4,8 @@
 
 #include "engine/app/App.h"
 #include "engine/scene/ImageButton.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/KivoButtonLayer.h"
 #include "game/app/KivoScreenManager.h"
@@ -101,27 +103,41 @@ TEST_F(MapViewTest, ANewlyOpenedStepBurstsOnceAndCountsAsShown) {
 }
 
 // The map on the screens it is drawn for: every button fully inside the window, apart from the
-// others and from the button bar's corner, so each can be hit on its own.
+// others and from the buttons of the bar, so each can be hit on its own.
 class MapLayoutTest : public RewardsFixture, public ::testing::WithParamInterface<engine::Size> {
 protected:
     MapLayoutTest() : RewardsFixture(GetParam()) {}
+
+    // The boxes of the pictures the bar shows on the map.
+    static void collectShown(engine::Node* node, std::vector<engine::Rect>& boxes) {
+        if (!node->isVisible() || node->getOpacity() == 0) return;
+        if (dynamic_cast<engine::Sprite*>(node) && !dynamic_cast<engine::ParticleSystem*>(node)) {
+            boxes.push_back(worldBox(node));
+        }
+        for (const auto& child : node->getChildren()) collectShown(child.get(), boxes);
+    }
 };
 
 TEST_P(MapLayoutTest, ButtonsAreOnScreenApartAndClearOfTheBar) {
     auto* map = enter<MapView>(SCENE_MAP);
     ASSERT_NE(map, nullptr);
+    advance(0.5);  // the bar has folded up for the map
     std::vector<engine::Node*> buttons = map->getStepButtons();
     ASSERT_EQ(buttons.size(), 7u);
     buttons.push_back(map->getTrophyButton());
     engine::Size window = app().getWindowSize();
     engine::Rect screen(0, 0, window.width, window.height);
-    engine::Rect bar = worldBox(KivoButtonLayer::getInstance()->getSetOnButton());
+    std::vector<engine::Rect> bar;
+    collectShown(KivoButtonLayer::getInstance(), bar);
+    ASSERT_GE(bar.size(), 5u) << "settings, album, map, more games and mini games";
     for (size_t i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(i);
         engine::Rect box = worldBox(buttons[i]);
         EXPECT_TRUE(screen.containsPoint(box.origin) &&
                     screen.containsPoint({box.getMaxX(), box.getMaxY()}));
-        EXPECT_FALSE(box.intersectsRect(bar));
+        for (const engine::Rect& b : bar) {
+            EXPECT_FALSE(box.intersectsRect(b)) << "bar button at " << b.origin.x << ", " << b.origin.y;
+        }
         for (size_t j = i + 1; j < buttons.size(); ++j) EXPECT_FALSE(box.intersectsRect(worldBox(buttons[j]))) << j;
     }
 }

@@ -24,7 +24,8 @@ protected:
 
     static int openCards() {
         int n = 0;
-        for (const CollectionEntry& card : CollectionManager::getInstance()->entries()) n += card.open;
+        for (const CollectionEntry& card : CollectionManager::getInstance()->entries())
+            n += card.open;
         return n;
     }
 };
@@ -37,9 +38,11 @@ TEST_F(StepRewardsTest, AFinishedStepOpensTheNextMapStepAndTheLowestClosedCard) 
         bool card;
     };
     const Case cases[] = {
-        {"burn", SCENE_SCALD, 2, true},    {"sprain", SCENE_SPRAIN, 3, true}, {"makeup", SCENE_MAKEUP, 4, true},
-        {"dress", SCENE_DRESS, 5, true},   {"show", SCENE_SHOW, 6, true},     {"face care", SCENE_MASK, 0, true},
-        {"map", SCENE_MAP, 0, false},      {"home", SCENE_HOME, 0, false},    {"value 10", 10, 0, false},
+        {"burn", SCENE_SCALD, 2, true},    {"sprain", SCENE_SPRAIN, 3, true},
+        {"makeup", SCENE_MAKEUP, 4, true}, {"dress", SCENE_DRESS, 5, true},
+        {"show", SCENE_SHOW, 6, true},     {"face care", SCENE_MASK, 0, true},
+        {"map", SCENE_MAP, 0, false},      {"home", SCENE_HOME, 0, false},
+        {"value 10", 10, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +58,8 @@ TEST_F(StepRewardsTest, AFinishedStepOpensTheNextMapStepAndTheLowestClosedCard) 
         EXPECT_EQ(CollectionManager::getInstance()->getCollection(1).open, c.card);
         app().settings().commit();
         EXPECT_EQ(app().settings().getBoolForKey("collection1_open"), c.card);
-        if (c.opensMap) EXPECT_TRUE(app().settings().getBoolForKey("map" + std::to_string(c.opensMap) + "_open"));
+        if (c.opensMap)
+            EXPECT_TRUE(app().settings().getBoolForKey("map" + std::to_string(c.opensMap) + "_open"));
     }
 }
 
