@@ -37,13 +37,10 @@ void HomeView::onRun() {
         setUINode(layout.get());
         addChild(layout);
     }
-    if (Node* start = find("start"))
-        m_startScale = start->getScale();
-    if (Node* girl = find("girl"))
-        girl->setScale(0.0f);
+    if (Node* start = find("start")) m_startScale = start->getScale();
+    if (Node* girl = find("girl")) girl->setScale(0.0f);
     onTitleStart();
-    if (auto moreGames = MoreGamesView::create())
-        addChild(moreGames);
+    if (auto moreGames = MoreGamesView::create()) addChild(moreGames);
     onRoleStart();
 }
 
@@ -87,21 +84,18 @@ void HomeView::onRoleStart() {
             Sequence::create(DelayTime::create(kRoleDelay),
                              EaseElasticOut::create(MoveTo::create(kRoleSeconds, rest), kElasticPeriod)));
     };
-    if (Node* left = find("girl_left"))
-        slideBack(left, {-left->getPositionX(), left->getPositionY()});
+    if (Node* left = find("girl_left")) slideBack(left, {-left->getPositionX(), left->getPositionY()});
     if (Node* girl = find("girl")) {
         girl->runAction(Sequence::create(DelayTime::create(kRoleDelay),
                                          EaseBackOut::create(ScaleTo::create(kRoleSeconds, 1.0f))));
     }
-    if (Node* right = find("girl_right"))
-        slideBack(right, right->getPosition() + Vec2{kGirlRightShift, 0});
+    if (Node* right = find("girl_right")) slideBack(right, right->getPosition() + Vec2{kGirlRightShift, 0});
 }
 
 bool HomeView::onTouchBegan(Touch* touch, Event*) {
     Node* click = getClickNode();
     // Once start was pressed the screen takes no further touch.
-    if (click && click->getName() == "start")
-        return false;
+    if (click && click->getName() == "start") return false;
     setClickNode(nullptr);
     for (const char* name : {"start", "common", "moregame"}) {
         Node* node = find(name);
@@ -115,8 +109,7 @@ bool HomeView::onTouchBegan(Touch* touch, Event*) {
 
 void HomeView::onTouchEnded(Touch*, Event*) {
     Node* click = getClickNode();
-    if (!click)
-        return;
+    if (!click) return;
     const std::string& name = click->getName();
     if (name == "start") {
         onStart();
@@ -130,8 +123,7 @@ void HomeView::onTouchEnded(Touch*, Event*) {
 void HomeView::onStart() {
     Node* start = find("start");
     KivoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
-    if (!start)
-        return;
+    if (!start) return;
     KivoEffectLayer::getInstance()->addParticle("xiaoxing.plist", start);
     start->stopAllActions();
     start->setScale(m_startScale);

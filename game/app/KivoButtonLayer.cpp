@@ -1,6 +1,7 @@
 #include "game/app/KivoButtonLayer.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionEase.h"
@@ -36,50 +37,39 @@ constexpr float kTopOffset = 160.0f;
 constexpr float kPulseSeconds = 1.5f;
 constexpr float kPulseScale = 0.9f;
 
-void playClick() {
-    KivoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
-}
+void playClick() { KivoSoundManager::getInstance()->onPlayEffect("click_btn.mp3"); }
 
-float smallScale() {
-    return KivoScreenManager::getInstance()->getScreenSmallScale();
-}
+float smallScale() { return KivoScreenManager::getInstance()->getScreenSmallScale(); }
 
 // Stops what the node was doing, then: optionally show it, move to `to` turning to `degrees`
-// (eased by `ease`), settle back to 0 degrees, optionally hide it.
+// (eased by Ease), settle back to 0 degrees, optionally hide it.
 template <class Ease>
 void fanTo(Node* node, Vec2 to, float degrees, bool showFirst, bool hideAfter) {
-    if (!node)
-        return;
+    if (!node) return;
     node->stopAllActions();
     std::vector<std::shared_ptr<ActionInterval>> steps;
-    if (showFirst)
-        steps.push_back(Show::create());
+    if (showFirst) steps.push_back(Show::create());
     steps.push_back(Spawn::create(Ease::create(MoveTo::create(kMoveSeconds, to)),
                                   RotateTo::create(kMoveSeconds, degrees)));
     steps.push_back(RotateTo::create(kSettleSeconds, 0.0f));
-    if (hideAfter)
-        steps.push_back(Hide::create());
+    if (hideAfter) steps.push_back(Hide::create());
     node->runAction(Sequence::create(std::move(steps)));
 }
 
 // Named after its picture, "mainbtn_next" for "mainbtn_next.png", so scripts can find it.
 std::shared_ptr<ImageButton> makeButton(const std::string& picture, ImageButton::Callback callback) {
     auto button = ImageButton::create(picture, picture, picture, std::move(callback));
-    if (!button)
-        return nullptr;
+    if (!button) return nullptr;
     button->setName(picture.substr(0, picture.rfind('.')));
     button->setScale(smallScale());
     return button;
 }
 }  // namespace
 
-KivoButtonLayer* KivoButtonLayer::getInstance() {
-    return kivoSingleton<KivoButtonLayer>();
-}
+KivoButtonLayer* KivoButtonLayer::getInstance() { return kivoSingleton<KivoButtonLayer>(); }
 
 bool KivoButtonLayer::init() {
-    if (!Layer::init())
-        return false;
+    if (!Layer::init()) return false;
     onRun();
     return true;
 }
@@ -109,8 +99,7 @@ void KivoButtonLayer::onRun() {
     m_setMenu->setName("setmenu");
     for (const auto& button :
          {m_home, m_collect, m_musicOn, m_musicOff, m_save, m_common, m_map, m_setOn, m_setOff}) {
-        if (button)
-            m_setMenu->addButton(button);
+        if (button) m_setMenu->addButton(button);
     }
     if (m_setOn) {
         m_setMenu->setPosition((m_setOn->getContentSize().width / 2 + kMargin) * m_setOn->getScaleX(),
@@ -131,8 +120,7 @@ void KivoButtonLayer::onRun() {
                             H - kTopOffset * big);
     }
     for (const auto& button : {m_next, m_last}) {
-        if (!button)
-            continue;
+        if (!button) continue;
         float s = button->getScale();
         button->runAction(RepeatForever::create(Sequence::create(
             ScaleTo::create(kPulseSeconds, s * kPulseScale), ScaleTo::create(kPulseSeconds, s))));
@@ -141,17 +129,14 @@ void KivoButtonLayer::onRun() {
     addChild(m_stepMenu);
 
     m_moreGames = MoreGamesBtnView::create();
-    if (m_moreGames)
-        addChild(m_moreGames, 0, "moregames_btn");
+    if (m_moreGames) addChild(m_moreGames, 0, "moregames_btn");
     m_miniGame = MiniGameView::create();
-    if (m_miniGame)
-        addChild(m_miniGame, 0, "minigame_btn");
+    if (m_miniGame) addChild(m_miniGame, 0, "minigame_btn");
 
     // The column starts folded: what a closed column hides is hidden from the start, so the fold
     // below never shows the close button.
     for (const auto& button : {m_setOff, m_home, m_musicOn, m_musicOff, m_save, m_common}) {
-        if (button)
-            button->setVisible(false);
+        if (button) button->setVisible(false);
     }
     onSetOff(nullptr);
 }
@@ -167,8 +152,7 @@ void KivoButtonLayer::onEnter() {
 }
 
 void KivoButtonLayer::onExit() {
-    if (m_listener)
-        App::current()->touchDispatcher().removeListener(m_listener.get());
+    if (m_listener) App::current()->touchDispatcher().removeListener(m_listener.get());
     m_listener.reset();
     Layer::onExit();
 }
@@ -180,13 +164,9 @@ bool KivoButtonLayer::getIsColumnOpen() const {
 
 // The buttons and the column's views are asked first (they draw above the layer); what reaches the
 // layer is a tap beside them, which folds an open column.
-bool KivoButtonLayer::onTouchBegan(Touch*, Event*) {
-    return getIsColumnOpen();
-}
+bool KivoButtonLayer::onTouchBegan(Touch*, Event*) { return getIsColumnOpen(); }
 
-void KivoButtonLayer::onTouchEnded(Touch*, Event*) {
-    onSetOff(nullptr);
-}
+void KivoButtonLayer::onTouchEnded(Touch*, Event*) { onSetOff(nullptr); }
 
 float KivoButtonLayer::columnStep() const {
     float width = m_setOn ? m_setOn->getContentSize().width : 0.0f;
@@ -209,10 +189,8 @@ void KivoButtonLayer::onSetOn(Node*) {
     fanTo<EaseBackOut>(m_collect.get(), {2 * d, 0}, kTurnDegrees, true, false);
 
     bool musicOn = KivoSoundManager::getInstance()->getIsMusicOn();
-    if (m_musicOn)
-        m_musicOn->setVisible(musicOn);
-    if (m_musicOff)
-        m_musicOff->setVisible(!musicOn);
+    if (m_musicOn) m_musicOn->setVisible(musicOn);
+    if (m_musicOff) m_musicOff->setVisible(!musicOn);
     fanTo<EaseBackOut>(m_musicOn.get(), {0, -d}, -kTurnDegrees, false, false);
     fanTo<EaseBackOut>(m_musicOff.get(), {0, -d}, -kTurnDegrees, false, false);
     fanTo<EaseBackOut>(m_save.get(), {0, -2 * d}, -kTurnDegrees, true, false);
@@ -227,8 +205,7 @@ void KivoButtonLayer::onSetOn(Node*) {
 }
 
 void KivoButtonLayer::onSetOff(Node* sender) {
-    if (sender)
-        playClick();
+    if (sender) playClick();
     float d = columnStep();
     if (m_setOn) {
         m_setOn->stopAllActions();
@@ -257,20 +234,16 @@ void KivoButtonLayer::onMusicOn(Node*) {
     playClick();
     KivoSoundManager::getInstance()->onPlaySound();
     bool on = KivoSoundManager::getInstance()->getIsMusicOn();
-    if (m_musicOn)
-        m_musicOn->setVisible(on);
-    if (m_musicOff)
-        m_musicOff->setVisible(!(m_musicOn && m_musicOn->isVisible()));
+    if (m_musicOn) m_musicOn->setVisible(on);
+    if (m_musicOff) m_musicOff->setVisible(!(m_musicOn && m_musicOn->isVisible()));
 }
 
 void KivoButtonLayer::onMusicOff(Node*) {
     playClick();
     KivoSoundManager::getInstance()->onStopSound();
     bool on = KivoSoundManager::getInstance()->getIsMusicOn();
-    if (m_musicOn)
-        m_musicOn->setVisible(on);
-    if (m_musicOff)
-        m_musicOff->setVisible(!(m_musicOn && m_musicOn->isVisible()));
+    if (m_musicOn) m_musicOn->setVisible(on);
+    if (m_musicOff) m_musicOff->setVisible(!(m_musicOn && m_musicOn->isVisible()));
 }
 
 void KivoButtonLayer::onHome(Node*) {
@@ -288,8 +261,7 @@ void KivoButtonLayer::onMap(Node*) {
 void KivoButtonLayer::onCommon(Node*) {
     KivoSDKManager::getInstance()->showCommon();
     playClick();
-    if (!m_common)
-        return;
+    if (!m_common) return;
     m_common->setScale(smallScale());
     KivoEffectManager::getInstance()->playBigToSmall(m_common.get());
 }
@@ -297,8 +269,7 @@ void KivoButtonLayer::onCommon(Node*) {
 void KivoButtonLayer::onMore(Node*) {
     KivoSDKManager::getInstance()->onMore();
     playClick();
-    if (!m_moreGames)
-        return;
+    if (!m_moreGames) return;
     // The view's layout carries the screen scale, so the view itself rests at 1.
     m_moreGames->setScale(1.0f);
     KivoEffectManager::getInstance()->playBigToSmall(m_moreGames.get());
@@ -311,29 +282,24 @@ void KivoButtonLayer::onSave(Node*) {
 }
 
 void KivoButtonLayer::onCollect(Node*) {
-    if (auto album = CollectionView::create())
-        KivoUiLayer::getInstance()->addChild(album);
+    if (auto album = CollectionView::create()) KivoUiLayer::getInstance()->addChild(album);
     playClick();
     StepEndView::addBalloons(this);
     KivoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
 }
 
 void KivoButtonLayer::onNextVisible(bool show) {
-    if (!m_next)
-        return;
+    if (!m_next) return;
     m_next->setVisible(show);
-    if (!show)
-        return;
+    if (!show) return;
     KivoEffectLayer::getInstance()->addParticle("xiaoxing.plist", m_next.get());
     KivoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
 }
 
 void KivoButtonLayer::onLastVisible(bool show) {
-    if (!m_last)
-        return;
+    if (!m_last) return;
     m_last->setVisible(show);
-    if (!show)
-        return;
+    if (!show) return;
     KivoEffectLayer::getInstance()->addParticle("xiaoxing.plist", m_last.get());
     KivoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
 }
@@ -344,16 +310,13 @@ bool KivoButtonLayer::onHandOverNext() {
         // treatment and at the end plays its own finish: ScaldSelectView::onDecodeNext and
         // SprainSelectView::onDecodeNext, found with a dynamic_cast of KivoMainLayer's UI node.
         case SCENE_SCALD:
-        case SCENE_SPRAIN:
-            return true;
-        default:
-            return false;
+        case SCENE_SPRAIN: return true;
+        default: return false;
     }
 }
 
 void KivoButtonLayer::onStepEnd(int scene) {
-    if (auto balloons = StepEndView::create())
-        KivoMainLayer::getInstance()->addChild(balloons);
+    if (auto balloons = StepEndView::create()) KivoMainLayer::getInstance()->addChild(balloons);
     KivoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
     runAction(Sequence::create(DelayTime::create(kStepEndSeconds), CallFunc::create([scene] {
                                    KivoScreenManager::getInstance()->changeScene(scene, true);
@@ -362,11 +325,9 @@ void KivoButtonLayer::onStepEnd(int scene) {
 
 void KivoButtonLayer::onNext(Node*) {
     onSetOff(nullptr);
-    if (m_next)
-        m_next->setVisible(false);
+    if (m_next) m_next->setVisible(false);
     playClick();
-    if (onHandOverNext())
-        return;
+    if (onHandOverNext()) return;
     // A step left through the balloons has been played to its end: it opens the next map step
     // and a card.
     StepRewards::onStepFinished(KivoScreenManager::getInstance()->getCurrentScene());
@@ -375,41 +336,32 @@ void KivoButtonLayer::onNext(Node*) {
 
 void KivoButtonLayer::onLast(Node*) {
     onSetOff(nullptr);
-    if (m_next)
-        m_next->setVisible(false);
-    if (m_last)
-        m_last->setVisible(false);
+    if (m_next) m_next->setVisible(false);
+    if (m_last) m_last->setVisible(false);
     playClick();
     onStepEnd(KivoScreenManager::getInstance()->getCurrentScene() == SCENE_SHOW ? SCENE_DRESS : SCENE_MAKEUP);
 }
 
 void KivoButtonLayer::changeScene() {
     int scene = KivoScreenManager::getInstance()->getCurrentScene();
-    if (m_map)
-        m_map->setVisible(true);
+    if (m_map) m_map->setVisible(true);
     setVisible(scene != SCENE_LOGO && scene != SCENE_HOME);
     switch (scene) {
         case SCENE_MASK:
         case SCENE_MAKEUP:
         case SCENE_DRESS:
         case 10:
-            if (m_next)
-                m_next->setVisible(true);
-            if (m_last)
-                m_last->setVisible(false);
+            if (m_next) m_next->setVisible(true);
+            if (m_last) m_last->setVisible(false);
             break;
         case SCENE_SHOW:
-            if (m_next)
-                m_next->setVisible(true);
+            if (m_next) m_next->setVisible(true);
             break;
         case SCENE_MAP:
-            if (m_next)
-                m_next->setVisible(false);
-            if (m_last)
-                m_last->setVisible(false);
+            if (m_next) m_next->setVisible(false);
+            if (m_last) m_last->setVisible(false);
             break;
-        default:
-            break;
+        default: break;
     }
     onSetOff(nullptr);
 }

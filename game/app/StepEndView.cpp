@@ -18,15 +18,13 @@ constexpr float kLateStartSeconds = 0.8f;
 }  // namespace
 
 void StepEndView::addBalloons(Node* parent) {
-    if (!parent)
-        return;
+    if (!parent) return;
     Size window = App::current()->getWindowSize();
     float scale = 2.0f * KivoScreenManager::getInstance()->getScreenSmallScale();
     for (int i = 0; i < kBalloonCount; ++i) {
         int k = i % 4 + 1;
         auto balloon = Sprite::create("common/qiu" + std::to_string(k) + ".png");
-        if (!balloon)
-            continue;
+        if (!balloon) continue;
         balloon->setName("qiu");
         balloon->setScale(scale);
         float halfHeight = balloon->getContentSize().height * 0.5f * scale;
@@ -49,6 +47,4 @@ void StepEndView::onRun() {
     KivoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
 }
 
-bool StepEndView::onTouchBegan(Touch*, Event*) {
-    return true;
-}
+bool StepEndView::onTouchBegan(Touch*, Event*) { return true; }

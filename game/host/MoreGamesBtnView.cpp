@@ -6,8 +6,7 @@
 void MoreGamesBtnView::onRun() {
     auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("moregames/moregames_btn.csb",
                                                                       ALIGN_NONE, SCALE_SMALL);
-    if (!layout)
-        return;
+    if (!layout) return;
     setUINode(layout.get());
     addChild(layout);
     addAction();

@@ -14,8 +14,7 @@ using namespace engine;
 void MoreGamesView::onRun() {
     auto layout = KivoReaderManager::getInstance()->getActionNodeFromStudio(
         "moregames/moregames.csb", ALIGN_BOTTOM_RIGHT, SCALE_SMALL, true);
-    if (!layout)
-        return;
+    if (!layout) return;
     setUINode(layout.get());
     addChild(layout);
     addAction();
@@ -24,12 +23,10 @@ void MoreGamesView::onRun() {
 void MoreGamesView::addAction() {
     Node* ui = getUINode();
     Node* button = ui ? ui->getChildByName(kButtonName) : nullptr;
-    if (!button)
-        return;
+    if (!button) return;
 
     for (const auto& child : button->getChildren()) {
-        if (child->getName() != kIconName)
-            continue;
+        if (child->getName() != kIconName) continue;
         Node* icon = child.get();
         icon->setVisible(false);
         float turn = static_cast<float>(icon->getTag());
@@ -49,8 +46,7 @@ void MoreGamesView::addAction() {
     }
 
     auto sparkle = ParticleSystem::create(kSparkleFile);
-    if (!sparkle)
-        return;
+    if (!sparkle) return;
     Vec2 p = button->getPosition();
     float w = button->getContentSize().width * 0.5f * button->getScaleX();
     float h = button->getContentSize().height * 0.5f * button->getScaleY();
@@ -68,13 +64,10 @@ void MoreGamesView::addAction() {
 bool MoreGamesView::onTouchBegan(Touch* touch, Event*) {
     Node* ui = getUINode();
     Node* button = ui ? ui->getChildByName(kButtonName) : nullptr;
-    if (!getIsClickNode(button, touch->getLocation()))
-        return false;
+    if (!getIsClickNode(button, touch->getLocation())) return false;
     setClickNode(button);
     return true;
 }
 
 // Wherever the finger is lifted: the touch began on the button.
-void MoreGamesView::onTouchEnded(Touch*, Event*) {
-    KivoSDKManager::getInstance()->onMore();
-}
+void MoreGamesView::onTouchEnded(Touch*, Event*) { KivoSDKManager::getInstance()->onMore(); }

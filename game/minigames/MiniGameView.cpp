@@ -5,8 +5,7 @@
 
 void MiniGameView::onRun() {
     auto button = engine::Sprite::create("minigame_btn.png");
-    if (!button)
-        return;
+    if (!button) return;
     button->setName("minigame");
     button->setScale(KivoScreenManager::getInstance()->getScreenSmallScale());
     addChild(button);

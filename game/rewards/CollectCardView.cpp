@@ -12,6 +12,7 @@
 #include "game/app/KivoButtonLayer.h"
 #include "game/app/KivoReaderManager.h"
 #include "game/app/KivoScreenManager.h"
+#include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
 
 using namespace engine;
@@ -33,14 +34,14 @@ void spin(Node* node, float halfTurnSeconds) {
 // Where the card flies: the album's button, or its corner of the bar while the bar has none.
 Vec2 collectButtonWorldPosition() {
     KivoButtonLayer* bar = KivoButtonLayer::getInstance();
-    if (Node* button = bar ? bar->getCollectButton() : nullptr) {
-        if (Node* parent = button->getParent()) return parent->convertToWorldSpace(button->getPosition());
-    }
+    if (Node* button = bar ? bar->getCollectButton() : nullptr)
+        return KivoEffectLayer::worldPositionOf(button);
     KivoScreenManager* screen = KivoScreenManager::getInstance();
     Size window = App::current()->getWindowSize();
     float small = screen->getScreenSmallScale();
     float width = 0.0f;
-    if (auto picture = Sprite::create("mainbtn_collect.png")) width = picture->getContentSize().width;
+    if (auto picture = Sprite::create("mainbtn_collect.png"))
+        width = picture->getContentSize().width;
     return {(width / 2 + 10 + width + 10) * small, window.height - 160 * screen->getScreenBigScale()};
 }
 }  // namespace
@@ -53,13 +54,15 @@ Node* CollectCardView::find(const char* name) const {
 void CollectCardView::onRun() {
     addGrayLayer();
     if (auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("collect/collect.csb", ALIGN_CENTER,
-                                                                         SCALE_SMALL)) {
+                                                                          SCALE_SMALL)) {
         setUINode(layout.get());
         addChild(layout);
     }
     KivoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
-    if (Node* guang = find("guang")) spin(guang, 1.0f);
-    if (Node* core = find("core")) m_coreScale = core->getScale();
+    if (Node* guang = find("guang"))
+        spin(guang, 1.0f);
+    if (Node* core = find("core"))
+        m_coreScale = core->getScale();
     runAction(Sequence::create({
         DelayTime::create(kShowSeconds),
         CallFunc::create([this] { onFlyToButton(); }),
@@ -71,15 +74,18 @@ void CollectCardView::onRun() {
 
 void CollectCardView::addCollectCard(int id) {
     Node* core = find("core");
-    if (!core) return;
+    if (!core)
+        return;
     core->removeAllChildren();
-    if (auto card = Sprite::create("collect/card_" + std::to_string(id) + ".png")) core->addChild(card);
+    if (auto card = Sprite::create("collect/card_" + std::to_string(id) + ".png"))
+        core->addChild(card);
     float s = m_coreScale;
     core->stopAllActions();
     core->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.5f, s * 1.1f), ScaleTo::create(0.5f, s * 0.9f))));
     Node* holder = core->getParent();
-    if (!holder) return;
+    if (!holder)
+        return;
     holder->removeChildByName(kParticleName);
     if (auto trail = ParticleSystem::create("collect/gensui.plist")) {
         trail->setPosition(core->getPosition());
@@ -94,25 +100,30 @@ void CollectCardView::onExit() {
 }
 
 void CollectCardView::stopLoop() {
-    if (!m_looping) return;
+    if (!m_looping)
+        return;
     m_looping = false;
     KivoSoundManager::getInstance()->onStopLoopEffect(kLoopSound);
 }
 
 void CollectCardView::onFlyToButton() {
-    if (Node* guang = find("guang")) guang->setVisible(false);
+    if (Node* guang = find("guang"))
+        guang->setVisible(false);
     KivoSoundManager::getInstance()->onPlayLoopEffect(kLoopSound);
     m_looping = true;
     Vec2 target = collectButtonWorldPosition();
     auto flyTo = [&target](Node* node) {
         Node* parent = node->getParent();
         Vec2 to = parent ? parent->convertToNodeSpace(target) : target;
-        node->runAction(Spawn::create(MoveTo::create(kFlySeconds, to), ScaleTo::create(kFlySeconds, kEndScale)));
+        node->runAction(
+            Spawn::create(MoveTo::create(kFlySeconds, to), ScaleTo::create(kFlySeconds, kEndScale)));
     };
     Node* core = find("core");
-    if (!core) return;
+    if (!core)
+        return;
     core->stopAllActions();
     spin(core, 0.25f);
     flyTo(core);
-    if (Node* trail = core->getParent() ? core->getParent()->getChildByName(kParticleName) : nullptr) flyTo(trail);
+    if (Node* trail = core->getParent() ? core->getParent()->getChildByName(kParticleName) : nullptr)
+        flyTo(trail);
 }

@@ -11,34 +11,24 @@ constexpr int kLastMapStep = 6;
 
 int StepRewards::getMapStep(int scene) {
     switch (scene) {
-        case SCENE_SCALD:
-            return 1;
-        case SCENE_SPRAIN:
-            return 2;
-        case SCENE_MAKEUP:
-            return 3;
-        case SCENE_DRESS:
-            return 4;
-        case SCENE_SHOW:
-            return 5;
-        case SCENE_MASK:
-            return 6;
-        default:
-            return 0;
+        case SCENE_SCALD: return 1;
+        case SCENE_SPRAIN: return 2;
+        case SCENE_MAKEUP: return 3;
+        case SCENE_DRESS: return 4;
+        case SCENE_SHOW: return 5;
+        case SCENE_MASK: return 6;
+        default: return 0;
     }
 }
 
 void StepRewards::onStepFinished(int scene) {
     int step = getMapStep(scene);
-    if (step == 0)
-        return;
+    if (step == 0) return;
     // The map leads on step by step: finishing one opens the next (the last opens nothing).
-    if (step < kLastMapStep)
-        MapManager::getInstance()->onOpenMap(step + 1);
+    if (step < kLastMapStep) MapManager::getInstance()->onOpenMap(step + 1);
     // Every finished step wins the album's next card, lowest id first, until all are open.
     for (CollectionEntry& card : CollectionManager::getInstance()->entries()) {
-        if (card.open)
-            continue;
+        if (card.open) continue;
         card.open = true;
         CollectionManager::getInstance()->setNewOpenCollection(card.id);
         KivoLocalManager::getInstance()->onWriteLocal();

@@ -14,6 +14,7 @@
 #include "game/app/KivoButtonLayer.h"
 #include "game/app/KivoMainLayer.h"
 #include "game/app/KivoScreenManager.h"
+#include "game/app/KivoUiLayer.h"
 #include "game/app/StepEndView.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
@@ -41,8 +42,7 @@ engine::Vec2 worldOf(const engine::Node* node) {
 
 StepEndView* findStepEnd() {
     for (const auto& child : KivoMainLayer::getInstance()->getChildren()) {
-        if (auto* view = dynamic_cast<StepEndView*>(child.get()))
-            return view;
+        if (auto* view = dynamic_cast<StepEndView*>(child.get())) return view;
     }
     return nullptr;
 }
@@ -103,19 +103,26 @@ TEST_F(ButtonLayerTest, EachScreenShowsItsButtons) {
         {"map", SCENE_MAP, false, false},       {"makeup", SCENE_MAKEUP, true, false},
         {"map again", SCENE_MAP, false, false}, {"show", SCENE_SHOW, true, true},
         {"dress", SCENE_DRESS, true, false},    {"face care", SCENE_MASK, true, false},
-        {"value 10", 10, true, false},
+        {"value 10", 10, true, false},          {"trophy room", SCENE_TROPHY, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         layer->getLastButton()->setVisible(true);
-        KivoScreenManager::getInstance()->changeScene(c.scene, true);
-        advance(1.1);  // the bar adapts when the new screen is built, before the cover goes
+        KivoScreenManager::getInstance()->changeScene(c.scene, false);
         EXPECT_TRUE(layer->isVisible());
         EXPECT_EQ(layer->getNextButton()->isVisible(), c.next);
         EXPECT_EQ(layer->getLastButton()->isVisible(), c.last);
         EXPECT_TRUE(layer->getMapButton()->isVisible());
-        advance(0.2);
     }
+
+    // Behind the cover the bar adapts when the new screen is built: on arriving at makeup from the
+    // map, next is there at once.
+    KivoScreenManager::getInstance()->changeScene(SCENE_MAP, false);
+    KivoScreenManager::getInstance()->changeScene(SCENE_MAKEUP, true);
+    frames(65);
+    EXPECT_FALSE(layer->getNextButton()->isVisible());
+    frames(1);  // 1.1 s
+    EXPECT_TRUE(layer->getNextButton()->isVisible());
 }
 
 TEST_F(ButtonLayerTest, ShowingTheNextButtonSparklesAndChimes) {
@@ -351,8 +358,7 @@ TEST_F(ButtonLayerTest, NextOnAPlainStepPlaysTheBalloonsAndReturnsToTheMap) {
     const float scale = 2.0f * KivoScreenManager::getInstance()->getScreenSmallScale();
     std::vector<engine::Node*> balloons;
     for (const auto& child : panel->getChildren()) {
-        if (child->getName() == "qiu")
-            balloons.push_back(child.get());
+        if (child->getName() == "qiu") balloons.push_back(child.get());
     }
     ASSERT_EQ(balloons.size(), 8u);
     for (size_t i = 0; i < balloons.size(); ++i) {
@@ -447,14 +453,14 @@ TEST_F(ButtonLayerTest, CollectionButtonLetsBalloonsRiseOverTheBar) {
     tapNode(bar()->getCollectButton());
     EXPECT_EQ(countEffect(*m_audio, "click_btn.mp3"), 1u);
     EXPECT_EQ(countEffect(*m_audio, "hecai.mp3"), 1u);
+    EXPECT_EQ(KivoUiLayer::getInstance()->getChildrenCount(), 1u) << "the album";
+    KivoUiLayer::getInstance()->removeAllChildren();  // not under test here
     size_t balloons = 0;
-    for (const auto& child : bar()->getChildren())
-        balloons += child->getName() == "qiu";
+    for (const auto& child : bar()->getChildren()) balloons += child->getName() == "qiu";
     EXPECT_EQ(balloons, 8u);
     advance(3.7 + 1.0 / 60);  // the slowest balloon: a 0.8 s wait and a 2.9 s rise
     balloons = 0;
-    for (const auto& child : bar()->getChildren())
-        balloons += child->getName() == "qiu";
+    for (const auto& child : bar()->getChildren()) balloons += child->getName() == "qiu";
     EXPECT_EQ(balloons, 0u);
 }
 

@@ -29,8 +29,12 @@ size_t particlesOnTheEffectLayer() {
     return n;
 }
 
+// At the design size the layout is unscaled (so a tap can land exactly on a point-sized box), and the
+// long timings run quicker than on a bigger window.
 class HomeViewTest : public GameFixture {
 protected:
+    HomeViewTest() : GameFixture({680, 1024}) {}
+
     HomeView* home() { return dynamic_cast<HomeView*>(KivoMainLayer::getInstance()->getUINode()); }
     engine::Node* node(const char* name) { return home()->getUINode()->getChildByName(name); }
 
@@ -122,13 +126,7 @@ TEST_F(HomeViewTest, TitleGirlsAndButtonsComeInOnTime) {
     EXPECT_FLOAT_EQ(common->getScale(), 1.0f);
 }
 
-// At the design size the layout is unscaled, so a tap can land exactly on a point-sized box.
-class HomeViewDesignSizeTest : public HomeViewTest {
-protected:
-    HomeViewDesignSizeTest() { m_window = {680, 1024}; }
-};
-
-TEST_F(HomeViewDesignSizeTest, StartBeforeItAppearsDoesNothing) {
+TEST_F(HomeViewTest, StartBeforeItAppearsDoesNothing) {
     launchToHome();
     advance(1.0);  // the cover is gone; the button is still at scale 0
     m_audio->clear();
@@ -162,7 +160,7 @@ TEST_F(HomeViewTest, StartLeadsToTheMapExactlyOnce) {
 
     frames(6);  // the 0.2 s press is over
     EXPECT_EQ(KivoScreenManager::getInstance()->getCurrentScene(), SCENE_MAP);
-    advance(2.0);
+    advance(1.2);
     EXPECT_EQ(m_host.count("hideAdmobJNI"), switches + 1);
 }
 
@@ -180,7 +178,7 @@ TEST_F(HomeViewTest, TheCornerButtonsAskTheHost) {
         test().tap(c.path);
         EXPECT_EQ(m_host.calls, std::vector<std::string>{c.method});
     }
-    test().tap(10, 600);  // nothing there
+    test().tap(5, 600);  // nothing there
     EXPECT_EQ(m_host.calls.size(), 1u);
     EXPECT_EQ(KivoScreenManager::getInstance()->getCurrentScene(), SCENE_HOME);
 }

@@ -30,8 +30,7 @@ class MoreGamesViewTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        for (const char* path : {"common", "sound", "particle"})
-            app().fileSystem().addSearchPath(path);
+        for (const char* path : {"common", "sound", "particle"}) app().fileSystem().addSearchPath(path);
         app().runWithScene(engine::Scene::create());
     }
 
@@ -49,8 +48,7 @@ protected:
     static std::map<int, engine::Node*> icons(MoreGamesView* view) {
         std::map<int, engine::Node*> byTag;
         for (const auto& child : button(view)->getChildren()) {
-            if (child->getName() == "icon")
-                byTag[child->getTag()] = child.get();
+            if (child->getName() == "icon") byTag[child->getTag()] = child.get();
         }
         return byTag;
     }
@@ -62,8 +60,7 @@ TEST_F(MoreGamesViewTest, IconsTakeOneSecondTurnsInAFourSecondCycle) {
         MoreGamesView* view = barForm ? addView<MoreGamesBtnView>() : addView<MoreGamesView>();
         std::map<int, engine::Node*> byTag = icons(view);
         ASSERT_EQ(byTag.size(), 4u);
-        for (auto& [tag, icon] : byTag)
-            EXPECT_FALSE(icon->isVisible()) << "hidden at once, tag " << tag;
+        for (auto& [tag, icon] : byTag) EXPECT_FALSE(icon->isVisible()) << "hidden at once, tag " << tag;
         // Mid-second samples over two cycles: the icon whose turn it is, and only that one.
         for (int second = 0; second < 8; ++second) {
             frames(second == 0 ? 30 : 60);
@@ -83,8 +80,7 @@ TEST_F(MoreGamesViewTest, FlagPulsesAndTheSparkleRunsClockwiseAroundTheButton) {
     ASSERT_NE(flag, nullptr);
     engine::ParticleSystem* sparkle = nullptr;
     for (const auto& child : view->getUINode()->getChildren()) {
-        if (auto* p = dynamic_cast<engine::ParticleSystem*>(child.get()))
-            sparkle = p;
+        if (auto* p = dynamic_cast<engine::ParticleSystem*>(child.get())) sparkle = p;
     }
     ASSERT_NE(sparkle, nullptr);
     const engine::Vec2 p = moreGames->getPosition();

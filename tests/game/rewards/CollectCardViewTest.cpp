@@ -21,7 +21,8 @@ class CollectCardViewTest : public RewardsFixture {
 protected:
     static CollectCardView* celebration() {
         for (const auto& child : KivoUiLayer::getInstance()->getChildren()) {
-            if (auto* view = dynamic_cast<CollectCardView*>(child.get())) return view;
+            if (auto* view = dynamic_cast<CollectCardView*>(child.get()))
+                return view;
         }
         return nullptr;
     }
@@ -29,12 +30,14 @@ protected:
     // Switches to the map and stops on the frame its view is built.
     void arriveAtMap() {
         KivoScreenManager::getInstance()->changeScene(SCENE_MAP, true);
-        for (int i = 0; i < 90 && !dynamic_cast<MapView*>(KivoMainLayer::getInstance()->getUINode()); ++i) frames(1);
+        for (int i = 0; i < 90 && !dynamic_cast<MapView*>(KivoMainLayer::getInstance()->getUINode()); ++i)
+            frames(1);
     }
 
     bool chimeLooping() const {
         for (const auto& loop : KivoSoundManager::getInstance()->getLoopList()) {
-            if (loop.first == "lizilingling.mp3") return true;
+            if (loop.first == "lizilingling.mp3")
+                return true;
         }
         return false;
     }
@@ -87,7 +90,8 @@ TEST_F(CollectCardViewTest, AFinishedStepFliesItsNewCardIntoTheAlbumButtonOnTheN
 }
 
 TEST_F(CollectCardViewTest, NothingFliesInOnceEveryCardIsOpen) {
-    for (CollectionEntry& card : CollectionManager::getInstance()->entries()) card.open = true;
+    for (CollectionEntry& card : CollectionManager::getInstance()->entries())
+        card.open = true;
     StepRewards::onStepFinished(SCENE_SPRAIN);
     EXPECT_EQ(CollectionManager::getInstance()->getNewOpenCollection(), 0);
     arriveAtMap();

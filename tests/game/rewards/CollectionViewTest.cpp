@@ -18,7 +18,8 @@ namespace {
 class CollectionViewTest : public RewardsFixture {
 protected:
     static void openCards(const std::set<int>& ids) {
-        for (CollectionEntry& card : CollectionManager::getInstance()->entries()) card.open = ids.count(card.id) > 0;
+        for (CollectionEntry& card : CollectionManager::getInstance()->entries())
+            card.open = ids.count(card.id) > 0;
     }
 
     // The album as the bar's collection button opens it.
@@ -29,14 +30,16 @@ protected:
 
     static CollectionView* album() {
         for (const auto& child : KivoUiLayer::getInstance()->getChildren()) {
-            if (auto* view = dynamic_cast<CollectionView*>(child.get())) return view;
+            if (auto* view = dynamic_cast<CollectionView*>(child.get()))
+                return view;
         }
         return nullptr;
     }
 
     static engine::Node* card(CollectionView* view, int id) {
         for (engine::Node* c : view->getCards()) {
-            if (c->getTag() == id) return c;
+            if (c->getTag() == id)
+                return c;
         }
         return nullptr;
     }
@@ -65,11 +68,14 @@ TEST_F(CollectionViewTest, WonCardsShowTheirPictureAndSparkleTheOthersShowTheBac
         for (engine::Node* each : view->getCards()) {
             int id = each->getTag();
             bool open = c.open.count(id) > 0;
-            EXPECT_EQ(each->getPictureName(), open ? "collect/card_" + std::to_string(id) + ".png" : "collect/card_0.png")
+            EXPECT_EQ(each->getPictureName(),
+                      open ? "collect/card_" + std::to_string(id) + ".png" : "collect/card_0.png")
                 << id;
             size_t here = particlesOf(each, "collect/kapian.plist").size();
-            if (!open) EXPECT_EQ(here, 0u) << id;
-            if (open && c.open.size() <= 2) EXPECT_EQ(here, 1u) << id;
+            if (!open)
+                EXPECT_EQ(here, 0u) << id;
+            if (open && c.open.size() <= 2)
+                EXPECT_EQ(here, 1u) << id;
             sparkles += here;
         }
         EXPECT_EQ(sparkles, c.sparkles);
@@ -113,7 +119,8 @@ TEST_F(CollectionViewTest, AWonCardEnlargesOnATapAndTheNextTapPutsItBack) {
     engine::Node* dim = ui->getChildByName("huiceng");
     ASSERT_NE(big, nullptr);
     ASSERT_NE(dim, nullptr);
-    EXPECT_EQ(static_cast<engine::Sprite*>(big)->getTexture(), static_cast<engine::Sprite*>(five)->getTexture());
+    EXPECT_EQ(static_cast<engine::Sprite*>(big)->getTexture(),
+              static_cast<engine::Sprite*>(five)->getTexture());
     EXPECT_EQ(dim->getPosition(), engine::Vec2(340, 512));
     EXPECT_FALSE(five->isVisible());
     EXPECT_EQ(big->getPosition(), rest);

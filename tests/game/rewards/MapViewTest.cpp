@@ -34,7 +34,7 @@ TEST_F(MapViewTest, EachButtonLeadsToItsScreenSevenTenthsOfASecondAfterTheTap) {
         int scene;
     };
     const Case cases[] = {
-        {"burn", "ditu/step/step[1]", SCENE_SCALD},   {"sprain", "ditu/step/step[2]", SCENE_SPRAIN},
+        {"burn", "ditu/step/step[1]", SCENE_SCALD},    {"sprain", "ditu/step/step[2]", SCENE_SPRAIN},
         {"makeup", "ditu/step/step[3]", SCENE_MAKEUP}, {"dress-up", "ditu/step/step[4]", SCENE_DRESS},
         {"show", "ditu/step/step[5]", SCENE_SHOW},     {"face care", "ditu/step/step[6]", SCENE_MASK},
         {"camera", "ditu/step/step[7]", SCENE_SHOW},   {"trophy room", "ditu/jiangbei", SCENE_TROPHY},
@@ -110,11 +110,13 @@ protected:
 
     // The boxes of the pictures the bar shows on the map.
     static void collectShown(engine::Node* node, std::vector<engine::Rect>& boxes) {
-        if (!node->isVisible() || node->getOpacity() == 0) return;
+        if (!node->isVisible() || node->getOpacity() == 0)
+            return;
         if (dynamic_cast<engine::Sprite*>(node) && !dynamic_cast<engine::ParticleSystem*>(node)) {
             boxes.push_back(worldBox(node));
         }
-        for (const auto& child : node->getChildren()) collectShown(child.get(), boxes);
+        for (const auto& child : node->getChildren())
+            collectShown(child.get(), boxes);
     }
 };
 
@@ -133,17 +135,18 @@ TEST_P(MapLayoutTest, ButtonsAreOnScreenApartAndClearOfTheBar) {
     for (size_t i = 0; i < buttons.size(); ++i) {
         SCOPED_TRACE(i);
         engine::Rect box = worldBox(buttons[i]);
-        EXPECT_TRUE(screen.containsPoint(box.origin) &&
-                    screen.containsPoint({box.getMaxX(), box.getMaxY()}));
+        EXPECT_TRUE(screen.containsPoint(box.origin) && screen.containsPoint({box.getMaxX(), box.getMaxY()}));
         for (const engine::Rect& b : bar) {
             EXPECT_FALSE(box.intersectsRect(b)) << "bar button at " << b.origin.x << ", " << b.origin.y;
         }
-        for (size_t j = i + 1; j < buttons.size(); ++j) EXPECT_FALSE(box.intersectsRect(worldBox(buttons[j]))) << j;
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(box.intersectsRect(worldBox(buttons[j]))) << j;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, MapLayoutTest,
-                         ::testing::Values(engine::Size{720, 1280}, engine::Size{768, 1024}, engine::Size{540, 810}),
+                         ::testing::Values(engine::Size{720, 1280}, engine::Size{768, 1024},
+                                           engine::Size{540, 810}),
                          [](const auto& info) {
                              return std::to_string(static_cast<int>(info.param.width)) + "x" +
                                     std::to_string(static_cast<int>(info.param.height));

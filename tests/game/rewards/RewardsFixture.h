@@ -48,18 +48,21 @@ protected:
     size_t played(const std::string& name) const {
         size_t n = 0;
         for (const std::string& path : m_audio->effectsPlayed()) {
-            n += path == name || (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+            n += path == name || (path.size() > name.size() &&
+                                  path.compare(path.size() - name.size(), name.size(), name) == 0 &&
                                   path[path.size() - name.size() - 1] == '/');
         }
         return n;
     }
 
     // The particle systems made from `file` that are children of `parent`.
-    static std::vector<engine::ParticleSystem*> particlesOf(const engine::Node* parent, const std::string& file) {
+    static std::vector<engine::ParticleSystem*> particlesOf(const engine::Node* parent,
+                                                            const std::string& file) {
         std::vector<engine::ParticleSystem*> found;
         for (const auto& child : parent->getChildren()) {
             auto* system = dynamic_cast<engine::ParticleSystem*>(child.get());
-            if (system && system->getFileName() == file) found.push_back(system);
+            if (system && system->getFileName() == file)
+                found.push_back(system);
         }
         return found;
     }
@@ -74,7 +77,8 @@ protected:
     static engine::Rect worldBox(const engine::Node* node) {
         engine::Rect box = node->getBoundingBox();
         const engine::Node* parent = node->getParent();
-        if (!parent) return box;
+        if (!parent)
+            return box;
         engine::Vec2 low = parent->convertToWorldSpace(box.origin);
         engine::Vec2 high = parent->convertToWorldSpace({box.getMaxX(), box.getMaxY()});
         return {low, {high.x - low.x, high.y - low.y}};

@@ -24,8 +24,7 @@ protected:
 
     static int openCards() {
         int n = 0;
-        for (const CollectionEntry& card : CollectionManager::getInstance()->entries())
-            n += card.open;
+        for (const CollectionEntry& card : CollectionManager::getInstance()->entries()) n += card.open;
         return n;
     }
 };

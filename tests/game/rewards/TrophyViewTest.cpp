@@ -23,21 +23,24 @@ protected:
 
     static TrophyOpenView* openingView() {
         for (const auto& child : KivoEffectLayer::getInstance()->getChildren()) {
-            if (auto* view = dynamic_cast<TrophyOpenView*>(child.get())) return view;
+            if (auto* view = dynamic_cast<TrophyOpenView*>(child.get()))
+                return view;
         }
         return nullptr;
     }
 
     static engine::Node* child(const engine::Node* ui, const char* name, int tag) {
         for (const auto& c : ui->getChildren()) {
-            if (c->getName() == name && c->getTag() == tag) return c.get();
+            if (c->getName() == name && c->getTag() == tag)
+                return c.get();
         }
         return nullptr;
     }
 
     // Where the room's layout puts a trophy, in the layout's own space.
     static engine::Vec2 layoutSpot(int id) {
-        auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("jiangbei.csb", ALIGN_CENTER, SCALE_SMALL);
+        auto layout =
+            KivoReaderManager::getInstance()->getNodeFromStudio("jiangbei.csb", ALIGN_CENTER, SCALE_SMALL);
         engine::Node* trophy = layout ? child(layout.get(), "jiangbei", id) : nullptr;
         return trophy ? trophy->getPosition() : engine::Vec2{-1, -1};
     }
@@ -51,7 +54,8 @@ TEST_F(TrophyViewTest, AWonTrophyHoldsUpTheMapChoiceWithItsOpeningThenTheRoomSho
     m_audio->clear();
     test().tap("ditu/step/step[2]");
     int waited = 0;
-    while (!openingView() && waited < 60) frames(1), ++waited;
+    while (!openingView() && waited < 60)
+        frames(1), ++waited;
     ASSERT_NE(openingView(), nullptr);
     EXPECT_EQ(waited, 42) << "the choice is carried out 0.7 s after the tap";
     EXPECT_EQ(scene(), SCENE_MAP);
@@ -59,7 +63,8 @@ TEST_F(TrophyViewTest, AWonTrophyHoldsUpTheMapChoiceWithItsOpeningThenTheRoomSho
 
     engine::Node* ui = openingView()->getUINode();
     ASSERT_NE(ui, nullptr);
-    for (int id = 1; id <= 6; ++id) EXPECT_EQ(child(ui, "jiangbei", id)->isVisible(), id == 1) << id;
+    for (int id = 1; id <= 6; ++id)
+        EXPECT_EQ(child(ui, "jiangbei", id)->isVisible(), id == 1) << id;
     engine::Node* trophy = child(ui, "jiangbei", 1);
     auto confetti = particlesOf(ui, "sanhua1.plist");
     ASSERT_EQ(confetti.size(), 1u);
@@ -169,10 +174,14 @@ TEST_F(TrophyViewTest, DraggedTrophiesStayInsideTheWindowAndWhereTheyWereLeftAft
         engine::Vec2 from = centreOf(trophy);
         test().drag(from, c.to, 0.3);
         engine::Rect box = worldBox(trophy);
-        if (!std::isnan(c.left)) EXPECT_NEAR(box.origin.x, c.left, 0.5f);
-        if (!std::isnan(c.bottom)) EXPECT_NEAR(box.origin.y, c.bottom, 0.5f);
-        if (!std::isnan(c.right)) EXPECT_NEAR(box.getMaxX(), c.right, 0.5f);
-        if (!std::isnan(c.top)) EXPECT_NEAR(box.getMaxY(), c.top, 0.5f);
+        if (!std::isnan(c.left))
+            EXPECT_NEAR(box.origin.x, c.left, 0.5f);
+        if (!std::isnan(c.bottom))
+            EXPECT_NEAR(box.origin.y, c.bottom, 0.5f);
+        if (!std::isnan(c.right))
+            EXPECT_NEAR(box.getMaxX(), c.right, 0.5f);
+        if (!std::isnan(c.top))
+            EXPECT_NEAR(box.getMaxY(), c.top, 0.5f);
         EXPECT_TRUE(box.origin.x >= -0.5f && box.origin.y >= -0.5f && box.getMaxX() <= W + 0.5f &&
                     box.getMaxY() <= H + 0.5f);
         if (std::isnan(c.left) && std::isnan(c.right)) {
