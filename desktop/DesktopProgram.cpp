@@ -294,6 +294,8 @@ int DesktopProgram::run() {
     config.app.windowSize =
         engine::Size(static_cast<float>(m_options.width), static_cast<float>(m_options.height));
     config.app.headless = m_options.headless;
+    // Headless frames are never shown; shots draw on demand.
+    config.app.drawFrames = !m_options.headless;
     config.app.window = m_window;
     config.app.assetRoot = m_options.assetDir;
     config.app.writableDir = dataDir;

@@ -100,7 +100,7 @@ void App::frame(float dt) {
     m_scheduler->beginFrame();
     m_actions->update(dt);
     m_scheduler->update(dt);
-    render();
+    if (m_config.drawFrames) render();
     m_settings->commit();
 }
 

@@ -32,6 +32,10 @@ struct AppConfig {
     // Writable folder for the settings store and other files; created when missing.
     std::string writableDir;
     bool mute = false;
+    // Whether frame() draws the scene. Headless tests and scripts turn it off: they draw on demand
+    // (App::render, screenshots through a render texture), and skipping the rest saves most of a
+    // frame's time.
+    bool drawFrames = true;
 };
 
 // One run of the engine: the frame loop and every service of that run. Exactly one App is
@@ -78,8 +82,8 @@ public:
     void startAnimation() { m_loopRunning = true; }
     bool isAnimating() const { return m_loopRunning; }
 
-    // One frame: queued host notifications, timers and actions by dt, drawing, then the
-    // settings written during the frame are committed.
+    // One frame: queued host notifications, timers and actions by dt, drawing (when drawFrames is
+    // set), then the settings written during the frame are committed.
     void frame(float dt);
     // Headless: runs round(seconds * 60) frames of exactly 1/60 s. Returns the frames run.
     int advance(double seconds);

@@ -57,6 +57,7 @@ public:
         config.app.windowSize = {270, 405};
         config.timings = timings;
         config.app.headless = true;
+        config.app.drawFrames = false;
         config.app.assetRoot = KIVO_TEST_ASSETS;
         config.app.writableDir = dir / "data";
         config.app.mute = true;

@@ -72,6 +72,7 @@ void TestApp::start() {
     engine::AppConfig config;
     config.windowSize = m_options.windowSize;
     config.headless = true;
+    config.drawFrames = false;  // capture() draws on demand
     config.assetRoot = KIVO_TEST_ASSETS;
     config.writableDir = m_writableDir;
     config.mute = m_options.mute;
