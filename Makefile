@@ -11,6 +11,7 @@ deps:
 
 configure-debug: deps
 	@cmake --preset debug >/dev/null
+	@ln -sf build/debug/compile_commands.json compile_commands.json
 
 configure-release: deps
 	@cmake --preset release >/dev/null
