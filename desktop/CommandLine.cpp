@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "desktop/WindowSize.h"
+
 #ifndef KIVO_DEFAULT_ASSETS
 #define KIVO_DEFAULT_ASSETS "assets"
 #endif
@@ -18,19 +20,12 @@ bool parseInt(const std::string& text, long& out) {
     return ec == std::errc() && end == last && !text.empty();
 }
 
-bool parseSize(const std::string& text, int& width, int& height) {
-    const size_t x = text.find('x');
-    if (x == std::string::npos)
-        return false;
-    long w = 0;
-    long h = 0;
-    if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h))
-        return false;
-    if (w < 16 || h < 16 || w > 16384 || h > 16384)
-        return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+// A flag whose value is kept as it is.
+std::function<std::string(const std::string&)> keepIn(std::string& field) {
+    return [&field](const std::string& value) {
+        field = value;
+        return std::string();
+    };
 }
 
 }  // namespace
@@ -73,19 +68,17 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
     const std::map<std::string, std::function<std::string(const std::string&)>> valued = {
         {"--size",
          [&](const std::string& v) {
-             return parseSize(v, o.width, o.height) ? ""
-                                                    : "--size wants WxH with 16..16384 each, not '" + v + "'";
-         }},
-        {"--data-dir",
-         [&](const std::string& v) {
-             o.dataDir = v;
+             const std::optional<WindowSize> size = WindowSize::parse(v);
+             if (!size) {
+                 return "--size wants WxH with " + std::to_string(WindowSize::kMinSide) + ".." +
+                        std::to_string(WindowSize::kMaxSide) + " each, not '" + v + "'";
+             }
+             o.width = size->width;
+             o.height = size->height;
              return std::string();
          }},
-        {"--assets",
-         [&](const std::string& v) {
-             o.assetDir = v;
-             return std::string();
-         }},
+        {"--data-dir", keepIn(o.dataDir)},
+        {"--assets", keepIn(o.assetDir)},
         {"--seed",
          [&](const std::string& v) {
              long seed = 0;
@@ -94,21 +87,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
              o.seed = seed;
              return std::string();
          }},
-        {"--script",
-         [&](const std::string& v) {
-             o.scriptFile = v;
-             return std::string();
-         }},
-        {"--record",
-         [&](const std::string& v) {
-             o.recordFile = v;
-             return std::string();
-         }},
-        {"--replay",
-         [&](const std::string& v) {
-             o.replayFile = v;
-             return std::string();
-         }},
+        {"--script", keepIn(o.scriptFile)},
+        {"--record", keepIn(o.recordFile)},
+        {"--replay", keepIn(o.replayFile)},
         {"--frames",
          [&](const std::string& v) {
              long frames = 0;
@@ -118,16 +99,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
              o.frames = static_cast<int>(frames);
              return std::string();
          }},
-        {"--shot",
-         [&](const std::string& v) {
-             o.shotFile = v;
-             return std::string();
-         }},
-        {"--shot-dir",
-         [&](const std::string& v) {
-             o.shotDir = v;
-             return std::string();
-         }},
+        {"--shot", keepIn(o.shotFile)},
+        {"--shot-dir", keepIn(o.shotDir)},
     };
     const std::map<std::string, bool*> switches = {
         {"--headless", &o.headless}, {"--dump", &o.dump}, {"--mute", &o.mute}, {"-v", &o.verbose},

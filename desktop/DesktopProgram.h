@@ -5,6 +5,7 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/DesktopSession.h"
+#include "desktop/InputRecorder.h"
 #include "desktop/InputRecording.h"
 
 union SDL_Event;

@@ -60,11 +60,8 @@ void HostSimulator::update(double dt) {
         // Only the top screen's clock runs: a screen covered by another waits.
         Screen& top = m_screens.back();
         if (top.kind == ScreenKind::Gate) {
-            if (top.gate.update(dt)) {
-                const Screen gate = top;
-                pop();
-                openGateTarget(gate);
-            }
+            if (top.gate.update(dt))
+                passGate();
         } else if (top.remaining >= 0.0) {
             top.remaining -= dt;
             if (top.remaining <= kEpsilon) {
@@ -131,9 +128,7 @@ bool HostSimulator::command(const std::string& name, std::string* error) {
     if (name == "gate-pass") {
         if (!top || top->kind != ScreenKind::Gate)
             return fail("no grown-up gate is shown");
-        const Screen gate = *top;
-        pop();
-        openGateTarget(gate);
+        passGate();
         return true;
     }
     std::string known;
@@ -254,12 +249,7 @@ void HostSimulator::showPanel() {
 }
 
 void HostSimulator::showMoreGames() {
-    Screen screen;
-    screen.kind = ScreenKind::Gate;
-    screen.title = "More games";
-    screen.target = GateTarget::MoreGames;
-    screen.gate = GrownUpGate(m_timings.gateHoldSeconds);
-    push(std::move(screen));
+    showGate("More games", GateTarget::MoreGames, {});
 }
 
 std::string HostSimulator::getPicturePath() {
@@ -274,23 +264,28 @@ void HostSimulator::savePicture() {
 }
 
 void HostSimulator::sharePicture() {
+    showGate("Share", GateTarget::Share, m_lastPicture);
+}
+
+void HostSimulator::emailPicture() {
+    showGate("E-mail", GateTarget::Email, m_lastPicture);
+}
+
+void HostSimulator::showGate(const std::string& title, GateTarget target, const std::string& picture) {
     Screen screen;
     screen.kind = ScreenKind::Gate;
-    screen.title = "Share";
-    screen.target = GateTarget::Share;
-    screen.picture = m_lastPicture;
+    screen.title = title;
+    screen.target = target;
+    screen.picture = picture;
     screen.gate = GrownUpGate(m_timings.gateHoldSeconds);
     push(std::move(screen));
 }
 
-void HostSimulator::emailPicture() {
-    Screen screen;
-    screen.kind = ScreenKind::Gate;
-    screen.title = "E-mail";
-    screen.target = GateTarget::Email;
-    screen.picture = m_lastPicture;
-    screen.gate = GrownUpGate(m_timings.gateHoldSeconds);
-    push(std::move(screen));
+void HostSimulator::passGate() {
+    // A copy: the gate's screen goes before what it opens is shown.
+    const Screen gate = m_screens.back();
+    pop();
+    openGateTarget(gate);
 }
 
 void HostSimulator::openGateTarget(const Screen& gate) {

@@ -125,6 +125,10 @@ private:
     void push(Screen screen);
     void pop();
     void closeVideo();
+    // Puts up a grown-up gate that opens `target`, acting on `picture` ("" for none), once passed.
+    void showGate(const std::string& title, GateTarget target, const std::string& picture);
+    // Takes down the gate on top, which has been passed, and opens what it leads to.
+    void passGate();
     void openGateTarget(const Screen& gate);
     void changed() { ++m_version; }
 

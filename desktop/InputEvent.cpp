@@ -4,6 +4,8 @@
 #include <sstream>
 #include <vector>
 
+#include "desktop/WindowSize.h"
+
 namespace desktop {
 namespace {
 
@@ -107,7 +109,9 @@ std::optional<InputEvent> InputEvent::fromText(const std::string& text, std::str
     if (verb == "size") {
         int w = 0;
         int h = 0;
-        if (words.size() != 3 || !readInt(words[1], w) || !readInt(words[2], h) || w <= 0 || h <= 0) {
+        // A window may be dragged smaller than the command line allows, never larger.
+        if (words.size() != 3 || !readInt(words[1], w) || !readInt(words[2], h) || w <= 0 || h <= 0 ||
+            w > WindowSize::kMaxSide || h > WindowSize::kMaxSide) {
             return fail("'size' wants WIDTH HEIGHT");
         }
         return resize(w, h);

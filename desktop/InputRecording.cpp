@@ -1,15 +1,12 @@
 #include "desktop/InputRecording.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <fstream>
 #include <sstream>
 
-#include "engine/base/Log.h"
+#include "desktop/WindowSize.h"
 
 namespace desktop {
-namespace {
-constexpr const char* kMagic = "kivo-recording";
-}  // namespace
 
 std::optional<InputRecording> InputRecording::read(const std::string& path, std::string* error) {
     std::ifstream in(path);
@@ -50,20 +47,27 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
                 return fail("not a recording (the first line must be '" + std::string(kMagic) +
                             " 1 seed N size WxH')");
             }
-            if (version != 1)
+            if (version != kVersion)
                 return fail("recording version " + std::to_string(version) + " is not known");
-            if (std::sscanf(size.c_str(), "%dx%d", &rec.width, &rec.height) != 2 || rec.width <= 0 ||
-                rec.height <= 0) {
+            const std::optional<WindowSize> window = WindowSize::parse(size);
+            if (!window)
                 return fail("bad window size '" + size + "'");
-            }
+            rec.width = window->width;
+            rec.height = window->height;
             haveHeader = true;
             continue;
         }
         if (haveEnd)
             return fail("nothing may follow the end line");
+        std::string frameWord;
         uint64_t frame = 0;
-        if (!(words >> frame))
+        words >> frameWord;
+        const char* last = frameWord.data() + frameWord.size();
+        // from_chars, unlike a stream, refuses a sign: "-1" must not wrap round to a huge frame.
+        if (const auto [end, ec] = std::from_chars(frameWord.data(), last, frame);
+            frameWord.empty() || ec != std::errc() || end != last) {
             return fail("a line must start with a frame number");
+        }
         if (!rec.entries.empty() && frame < rec.entries.back().frame)
             return fail("frame numbers go backwards");
         std::string rest;
@@ -89,37 +93,6 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
         rec.endFrame = rec.entries.empty() ? 0 : rec.entries.back().frame;
     }
     return rec;
-}
-
-bool InputRecorder::open(const std::string& path, long seed, int width, int height) {
-    m_out.open(path, std::ios::out | std::ios::trunc);
-    if (!m_out) {
-        engine::logError("cannot write the recording ", path);
-        return false;
-    }
-    m_out << kMagic << " 1 seed " << seed << " size " << width << "x" << height << "\n";
-    m_out.flush();
-    return true;
-}
-
-void InputRecorder::record(uint64_t frame, const InputEvent& event) {
-    if (!m_out.is_open())
-        return;
-    m_out << frame << " " << event.toText() << "\n";
-    m_out.flush();
-    m_lastFrame = frame;
-}
-
-void InputRecorder::finish(uint64_t frame) {
-    if (!m_out.is_open())
-        return;
-    m_out << std::max(frame, m_lastFrame) << " end\n";
-    m_out.close();
-}
-
-InputRecorder::~InputRecorder() {
-    if (m_out.is_open())
-        m_out.close();
 }
 
 }  // namespace desktop

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +18,10 @@ namespace desktop {
 //   121 up 0 270 405
 //   300 end
 struct InputRecording {
+    // The first word of the first line.
+    static constexpr const char* kMagic = "kivo-recording";
+    static constexpr int kVersion = 1;
+
     long seed = 0;
     int width = 0;
     int height = 0;
@@ -34,22 +37,6 @@ struct InputRecording {
     static std::optional<InputRecording> read(const std::string& path, std::string* error = nullptr);
     static std::optional<InputRecording> parse(const std::string& text, const std::string& name,
                                                std::string* error = nullptr);
-};
-
-// Writes a recording as it happens, so that a run that crashes still leaves its events behind.
-class InputRecorder {
-public:
-    // False (and the reason logged) when the file cannot be written.
-    [[nodiscard]] bool open(const std::string& path, long seed, int width, int height);
-    bool isOpen() const { return m_out.is_open(); }
-    void record(uint64_t frame, const InputEvent& event);
-    // Writes the end line and closes the file.
-    void finish(uint64_t frame);
-    ~InputRecorder();
-
-private:
-    std::ofstream m_out;
-    uint64_t m_lastFrame = 0;
 };
 
 }  // namespace desktop

@@ -2,7 +2,7 @@
 
 #include "desktop/HostOverlay.h"
 #include "desktop/HostSimulator.h"
-#include "desktop/InputRecording.h"
+#include "desktop/InputRecorder.h"
 #include "engine/app/App.h"
 #include "engine/base/Size.h"
 #include "engine/input/TouchDispatcher.h"

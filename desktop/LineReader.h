@@ -8,7 +8,8 @@
 namespace desktop {
 
 // Reads lines from a stream on a thread of its own, so a windowed run can keep drawing while it waits
-// for the next command. The thread is left to end with the process when input never ends.
+// for the next command. The thread is left to end with the process when input never ends, so it may
+// outlive this reader: the stream must live as long as the process (std::cin).
 class LineReader {
 public:
     explicit LineReader(std::istream& in);

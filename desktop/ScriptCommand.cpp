@@ -1,6 +1,7 @@
 #include "desktop/ScriptCommand.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace desktop {
@@ -108,6 +109,17 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
         double v = 0.0;
         return i < words.size() && !quoted[i] && toNumber(words[i], v);
     };
+    // A point's coordinates become floats, so they must lie within a float's range.
+    auto isCoordinate = [&](size_t i) {
+        double v = 0.0;
+        return i < words.size() && !quoted[i] && toNumber(words[i], v) &&
+               std::fabs(v) <= std::numeric_limits<float>::max();
+    };
+    auto isSeconds = [&](size_t i) {
+        double v = 0.0;
+        return i < words.size() && !quoted[i] && toNumber(words[i], v) && v >= 0 && v <= kMaxSeconds;
+    };
+    const std::string secondsRange = ">= 0 and <= " + std::to_string(static_cast<int>(kMaxSeconds));
     auto number = [&](size_t i) {
         double v = 0.0;
         toNumber(words[i], v);
@@ -119,8 +131,8 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
 
     switch (cmd.verb) {
         case Verb::Wait:
-            if (args != 1 || !isNumber(1) || number(1) < 0)
-                return fail("'wait' wants a number of seconds >= 0");
+            if (args != 1 || !isSeconds(1))
+                return fail("'wait' wants a number of seconds " + secondsRange);
             cmd.seconds = number(1);
             return cmd;
         case Verb::Tap:
@@ -130,7 +142,7 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
             const bool withId = cmd.verb != Verb::Tap;
             const std::string usage =
                 withId ? "'" + verb + "' wants X Y [ID] or PATH [ID]" : "'tap' wants X Y or PATH";
-            if (args >= 2 && isNumber(1) && isNumber(2)) {
+            if (args >= 2 && isCoordinate(1) && isCoordinate(2)) {
                 if (args > (withId ? 3u : 2u))
                     return fail(usage);
                 cmd.point = pointAt(1);
@@ -151,14 +163,14 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
         case Verb::Drag: {
             const std::string usage = "'drag' wants PATH PATH [SECONDS] or X Y X Y [SECONDS]";
             cmd.seconds = 0.5;
-            if (args >= 4 && isNumber(1) && isNumber(2) && isNumber(3) && isNumber(4)) {
+            if (args >= 4 && isCoordinate(1) && isCoordinate(2) && isCoordinate(3) && isCoordinate(4)) {
                 if (args > 5)
                     return fail(usage);
                 cmd.point = pointAt(1);
                 cmd.point2 = pointAt(3);
                 if (args == 5) {
-                    if (!isNumber(5) || number(5) < 0)
-                        return fail("drag seconds must be a number >= 0");
+                    if (!isSeconds(5))
+                        return fail("drag seconds must be a number " + secondsRange);
                     cmd.seconds = number(5);
                 }
                 return cmd;
@@ -169,8 +181,8 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
                 cmd.path = words[1];
                 cmd.path2 = words[2];
                 if (args == 3) {
-                    if (!isNumber(3) || number(3) < 0)
-                        return fail("drag seconds must be a number >= 0");
+                    if (!isSeconds(3))
+                        return fail("drag seconds must be a number " + secondsRange);
                     cmd.seconds = number(3);
                 }
                 return cmd;

@@ -23,6 +23,9 @@ namespace desktop {
 // Words are separated by blanks; "double quotes" make one word of a path with spaces (and mark
 // a word as a path even when it looks like a number). '#' starts a comment line.
 struct ScriptCommand {
+    // The longest wait or drag, a day: its frame count (and a drag's list of moves) stays small.
+    static constexpr double kMaxSeconds = 24 * 60 * 60;
+
     enum class Verb { Wait, Tap, Down, Move, Up, Drag, Back, Host, Shot, Dump, Expect, Quit };
 
     Verb verb = Verb::Wait;

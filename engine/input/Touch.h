@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/base/Vec2.h"
+// Touch callbacks take an Event too; callers that include this header use it as well.
+#include "engine/input/Event.h"
 
 namespace engine {
 
@@ -24,16 +26,6 @@ private:
     Vec2 m_location;
     Vec2 m_previous;
     Vec2 m_start;
-};
-
-// What a touch callback gets alongside the touch; setStopped() keeps later listeners from it.
-class Event {
-public:
-    void stopPropagation() { m_stopped = true; }
-    bool isStopped() const { return m_stopped; }
-
-private:
-    bool m_stopped = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,9 @@
 #include <functional>
 #include <memory>
 
+// Listeners of both kinds are registered together; includers of this header use both.
+#include "engine/input/KeyboardListener.h"
+
 namespace engine {
 
 class Event;
@@ -28,16 +31,6 @@ public:
 private:
     bool m_swallow = false;
     bool m_enabled = true;
-};
-
-// Keyboard listener; key codes are the engine's (kKeyBack = 6 is the device back key).
-class KeyboardListener {
-public:
-    static constexpr int kKeyBack = 6;
-    static std::shared_ptr<KeyboardListener> create() { return std::make_shared<KeyboardListener>(); }
-
-    std::function<void(int keyCode, Event*)> onKeyPressed;
-    std::function<void(int keyCode, Event*)> onKeyReleased;
 };
 
 }  // namespace engine

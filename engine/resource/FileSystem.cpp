@@ -41,10 +41,16 @@ std::optional<std::vector<uint8_t>> FileSystem::getData(std::string_view name) c
 }
 
 std::optional<std::vector<uint8_t>> FileSystem::readFile(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
+    std::error_code ec;
+    if (!fs::is_regular_file(fullPath, ec)) return std::nullopt;
+    std::ifstream in(fullPath, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    // One read of the whole file: a character at a time is slow in debug builds.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    in.seekg(0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
     return bytes;
 }
 

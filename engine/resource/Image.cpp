@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -131,6 +133,11 @@ std::optional<Image> Image::fromMemory(const uint8_t* bytes, size_t size, const 
         logError("cannot decode picture ", what, ": no data");
         return std::nullopt;
     }
+    // SDL counts the bytes in an int; a larger count would be cut down to its low bits.
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        logError("cannot decode picture ", what, ": ", size, " bytes is too large");
+        return std::nullopt;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) {
         logError("cannot decode picture ", what, ": ", SDL_GetError());
@@ -173,11 +180,18 @@ void Image::setPixel(int x, int y, Color4B color) {
 }
 
 void Image::fill(Color4B color) {
-    for (size_t i = 0; i < m_pixels.size(); i += 4) {
-        m_pixels[i] = color.r;
-        m_pixels[i + 1] = color.g;
-        m_pixels[i + 2] = color.b;
-        m_pixels[i + 3] = color.a;
+    // Every decoded picture starts with a fill; through raw pointers it stays cheap in debug builds.
+    if (color.r == color.g && color.g == color.b && color.b == color.a) {
+        std::fill(m_pixels.begin(), m_pixels.end(), color.r);
+        return;
+    }
+    uint8_t* p = m_pixels.data();
+    uint8_t* end = p + m_pixels.size();
+    for (; p < end; p += 4) {
+        p[0] = color.r;
+        p[1] = color.g;
+        p[2] = color.b;
+        p[3] = color.a;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "game/fx/KivoSoundManager.h"
 #include "game/host/KivoSDKManager.h"
 #include "game/host/MoreGamesBtnView.h"
+#include "game/host/PrintScreenView.h"
 #include "game/minigames/MiniGameView.h"
 #include "game/rewards/CollectionView.h"
 #include "game/rewards/StepRewards.h"
@@ -276,7 +277,7 @@ void KivoButtonLayer::onMore(Node*) {
 }
 
 void KivoButtonLayer::onSave(Node*) {
-    // The photo frame (PrintScreenView, through KivoUiLayer::addHideBannerUI) opens here once it exists.
+    if (auto frame = PrintScreenView::create()) KivoUiLayer::getInstance()->addHideBannerUI(frame);
     playClick();
     KivoEffectManager::getInstance()->playBigToSmall(m_save.get());
 }

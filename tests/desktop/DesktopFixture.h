@@ -16,33 +16,9 @@
 #include "engine/app/InputDriver.h"
 #include "engine/scene/NodePath.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/TempFolder.h"
 
 namespace kivo::test {
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kivo-desktop-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            m_path = buffer.data();
-        EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 // A headless desktop session running the engine demo at 270 x 405 (small, so that frames are cheap),
 // with pictures in a temporary folder and helper programs recorded instead of started.
@@ -97,7 +73,7 @@ public:
     }
 
     desktop::HostSimulator::Timings timings;
-    TempDir dir;
+    TempFolder dir{"kivo-desktop"};
     std::ostringstream out;
     std::vector<std::vector<std::string>> started;
     std::unique_ptr<desktop::DesktopSession> session;

@@ -18,7 +18,7 @@
 
 using desktop::HostSimulator;
 using kivo::test::DesktopFixture;
-using kivo::test::TempDir;
+using kivo::test::TempFolder;
 using Kind = HostSimulator::ScreenKind;
 
 namespace {
@@ -243,7 +243,7 @@ TEST(HostSimulatorTest, CoveredScreenWaitsForTheOneAboveIt) {
 }
 
 TEST(HostSimulatorTest, PicturePathIsNewWritableAndAbsoluteOrEmpty) {
-    TempDir dir;
+    TempFolder dir{"kivo-desktop"};
     {
         HostRig rig(dir / "Pictures/kivo");
         const engine::HostBridge::CallResult first =
@@ -293,7 +293,7 @@ TEST(HostSimulatorTest, PicturePathIsNewWritableAndAbsoluteOrEmpty) {
 }
 
 TEST(HostSimulatorTest, ShareAndEmailStartTheirProgramOnlyPastTheGate) {
-    TempDir dir;
+    TempFolder dir{"kivo-desktop"};
     struct Case {
         const char* method;
         bool programExists;
@@ -349,7 +349,7 @@ TEST(HostSimulatorTest, ShareAndEmailStartTheirProgramOnlyPastTheGate) {
 }
 
 TEST(HostSimulatorTest, SaveShowsWhereThePictureIsForAWhile) {
-    TempDir dir;
+    TempFolder dir{"kivo-desktop"};
     HostRig rig(dir / "pictures");
     rig.call("savePrintScreen");
     ASSERT_EQ(rig.host->toasts().size(), 1u);

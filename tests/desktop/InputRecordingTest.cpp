@@ -1,4 +1,5 @@
 #include "desktop/InputRecording.h"
+#include "desktop/InputRecorder.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ using Kind = InputEvent::Kind;
 namespace {
 
 TEST(InputRecordingTest, WrittenRecordingReadsBackExactly) {
-    kivo::test::TempDir dir;
+    kivo::test::TempFolder dir{"kivo-desktop"};
     const std::vector<InputRecording::Entry> entries = {
         {0, InputEvent::touch(Kind::Down, 0, {0.1f, 809.99f})},
         {0, InputEvent::touch(Kind::Move, 0, {1.0f / 3.0f, 2.0f / 7.0f})},
@@ -53,6 +54,12 @@ TEST(InputRecordingTest, BrokenRecordingsNameTheLine) {
         {"not a recording", "hello\n", "r:1: not a recording"},
         {"a later version", "kivo-recording 2 seed 1 size 540x810\n", "r:1: recording version 2"},
         {"a bad size", "kivo-recording 1 seed 1 size 540by810\n", "r:1: bad window size"},
+        // The replay makes a window of this size: one too large for memory must not be tried.
+        {"a window too large to make", "kivo-recording 1 seed 1 size 100000x100000\n", "r:1: bad window size"},
+        {"a size beyond an int", "kivo-recording 1 seed 1 size 99999999999x810\n", "r:1: bad window size"},
+        {"a resize too large to make", header + "5 size 100000 810\n", "r:2: 'size' wants WIDTH HEIGHT"},
+        // Read as an unsigned number it would wrap to a run of 2^64 - 1 frames.
+        {"a negative frame number", header + "-1 end\n", "r:2: a line must start with a frame number"},
         {"no frame number", header + "down 0 1 2\n", "r:2: a line must start with a frame number"},
         {"frames going back", header + "5 back\n4 back\n", "r:3: frame numbers go backwards"},
         {"a short touch", header + "# comment\n\n5 down 0 1\n", "r:4: 'down' wants ID X Y"},

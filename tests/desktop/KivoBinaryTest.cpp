@@ -14,7 +14,7 @@
 #include "tests/desktop/DesktopFixture.h"
 
 using kivo::test::ChildProcess;
-using kivo::test::TempDir;
+using kivo::test::TempFolder;
 using Json = nlohmann::json;
 
 namespace {
@@ -67,7 +67,7 @@ protected:
         return nullptr;
     }
 
-    TempDir dir;
+    TempFolder dir{"kivo-desktop"};
 };
 
 TEST_F(KivoBinaryTest, AnotherProgramDrivesTheGameStepByStep) {

@@ -12,7 +12,7 @@
 #include "tests/desktop/DesktopFixture.h"
 
 using desktop::PictureFolder;
-using kivo::test::TempDir;
+using kivo::test::TempFolder;
 
 namespace {
 
@@ -30,7 +30,7 @@ std::time_t fixedTime() {
 }
 
 TEST(PictureFolderTest, NamesCountUpAndSkipTakenFiles) {
-    TempDir dir;
+    TempFolder dir{"kivo-desktop"};
     PictureFolder folder(dir / "a/b/kivo", fixedTime);
     const std::string first = folder.nextPath();
     EXPECT_EQ(first, dir / "a/b/kivo/kivo-20240305-070809-1.png");
@@ -39,7 +39,7 @@ TEST(PictureFolderTest, NamesCountUpAndSkipTakenFiles) {
 }
 
 TEST(PictureFolderTest, RelativeFolderGivesAnAbsolutePath) {
-    TempDir dir;
+    TempFolder dir{"kivo-desktop"};
     const std::string cwd = std::filesystem::current_path().string();
     std::filesystem::current_path(dir.path());
     PictureFolder folder("pics", fixedTime);
@@ -49,7 +49,7 @@ TEST(PictureFolderTest, RelativeFolderGivesAnAbsolutePath) {
 }
 
 TEST(UserFoldersTest, FoldersFollowTheEnvironment) {
-    TempDir dir;
+    TempFolder dir{"kivo-desktop"};
     struct Case {
         const char* name;
         const char* xdgData;  // null: unset

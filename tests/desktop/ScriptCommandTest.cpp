@@ -92,6 +92,13 @@ TEST(ScriptCommandTest, MalformedLinesSayWhatIsWrong) {
         {"wait soon", "'wait' wants a number of seconds"},
         {"wait -1", "'wait' wants a number of seconds"},
         {"wait 1 2", "'wait' wants a number of seconds"},
+        // Frame counts past what an int holds: waits that would wrap round or never end.
+        {"wait 1e12", "'wait' wants a number of seconds"},
+        {"drag a b 1e12", "drag seconds must be a number"},
+        {"drag 1 2 3 4 40000000", "drag seconds must be a number"},
+        // Points are floats: a coordinate beyond their range cannot be touched.
+        {"tap 1e39 2", "'tap' wants X Y or PATH"},
+        {"down 1 -1e300", "'down' wants X Y [ID] or PATH [ID]"},
         {"tap", "'tap' wants X Y or PATH"},
         {"tap 1 2 3", "'tap' wants X Y or PATH"},
         {"tap a b", "'tap' wants X Y or PATH"},

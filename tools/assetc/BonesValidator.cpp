@@ -6,6 +6,7 @@
 #include "tools/assetc/CompileError.h"
 #include "tools/assetc/FileIo.h"
 #include "tools/assetc/JsonReader.h"
+#include "tools/assetc/KeyFrames.h"
 
 namespace assetc {
 
@@ -30,28 +31,14 @@ std::string requireName(JsonReader& in, std::set<std::string>& names) {
 }
 
 json readKeys(const json& keys, int frames, const std::string& where) {
-    JsonReader::toArray(keys, where + ": \"keys\"");
-    if (keys.empty())
-        throw CompileError(where + ": \"keys\" must not be empty");
-    json out = json::array();
-    int previous = -1;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        JsonReader key(keys[i], where + ": key " + std::to_string(i + 1));
-        int frame = key.requireInteger("frame", 0, frames);
-        if (frame <= previous) {
-            key.fail("frame " + std::to_string(frame) + " is not after the previous key's frame " +
-                     std::to_string(previous));
-        }
-        previous = frame;
-        out.push_back({{"frame", frame},
-                       {"x", key.number("x", 0)},
-                       {"y", key.number("y", 0)},
-                       {"rotation", key.number("rotation", 0)},
-                       {"scaleX", key.number("scaleX", 1)},
-                       {"scaleY", key.number("scaleY", 1)}});
-        key.finish();
-    }
-    return out;
+    return KeyFrames::read(keys, frames, where, [](JsonReader& key, int frame) {
+        return json{{"frame", frame},
+                    {"x", key.number("x", 0)},
+                    {"y", key.number("y", 0)},
+                    {"rotation", key.number("rotation", 0)},
+                    {"scaleX", key.number("scaleX", 1)},
+                    {"scaleY", key.number("scaleY", 1)}};
+    });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/assetc/JsonReader.h"
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 
 #include "tools/assetc/CompileError.h"
@@ -123,6 +124,11 @@ long long JsonReader::toInteger(const json& value, const std::string& label, lon
                      std::fabs(value.get<double>()) < 9e15);
     if (!integral)
         throw CompileError(label + " must be a whole number, not " + brief(value));
+    // Beyond the signed range the conversion below would wrap round; no limit reaches that far.
+    if (value.is_number_unsigned() && (hi < 0 || value.get<uint64_t>() > static_cast<uint64_t>(hi))) {
+        throw CompileError(label + " " + std::to_string(value.get<uint64_t>()) + " must be " +
+                           rangeText(static_cast<double>(lo), static_cast<double>(hi)));
+    }
     long long v =
         value.is_number_float() ? static_cast<long long>(value.get<double>()) : value.get<long long>();
     if (v < lo || v > hi) {

@@ -7,6 +7,7 @@
 #include "tools/assetc/ColorValue.h"
 #include "tools/assetc/CompileError.h"
 #include "tools/assetc/JsonReader.h"
+#include "tools/assetc/KeyFrames.h"
 #include "tools/assetc/NodePath.h"
 
 namespace assetc {
@@ -229,7 +230,7 @@ json LayoutCompiler::compileTimeline(const json& source, const json& root) {
                 track.fail("the same node and property as track " + std::to_string(it->second));
             }
             seen[key] = i + 1;
-            json keys = compileKeys(track.requireArray("keys"), property, frames, where);
+            json keys = compileKeys(track.require("keys"), property, frames, where);
             track.finish();
             tracks.push_back(
                 {{"path", path.text()}, {"node", *chain}, {"property", property}, {"keys", std::move(keys)}});
@@ -241,19 +242,8 @@ json LayoutCompiler::compileTimeline(const json& source, const json& root) {
 
 json LayoutCompiler::compileKeys(const json& keys, const std::string& property, int frames,
                                  const std::string& where) {
-    if (keys.empty())
-        throw CompileError(where + ": \"keys\" must not be empty");
-    bool stepOnly = property == "visible" || property == "picture";
-    json out = json::array();
-    int previous = -1;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        JsonReader key(keys[i], where + ": key " + std::to_string(i + 1));
-        int frame = key.requireInteger("frame", 0, frames);
-        if (frame <= previous) {
-            key.fail("frame " + std::to_string(frame) + " is not after the previous key's frame " +
-                     std::to_string(previous));
-        }
-        previous = frame;
+    const bool stepOnly = property == "visible" || property == "picture";
+    return KeyFrames::read(keys, frames, where, [&](JsonReader& key, int frame) {
         const json& value = key.require("value");
         std::string label = key.label("value");
         json normalised;
@@ -281,10 +271,8 @@ json LayoutCompiler::compileKeys(const json& keys, const std::string& property, 
         }
         if (!oneOf(kEases, ease))
             key.fail("\"ease\" must be one of " + listText(kEases) + ", not \"" + ease + "\"");
-        key.finish();
-        out.push_back({{"frame", frame}, {"value", std::move(normalised)}, {"ease", ease}});
-    }
-    return out;
+        return json{{"frame", frame}, {"value", std::move(normalised)}, {"ease", ease}};
+    });
 }
 
 Bytes LayoutCompiler::toCsb(const json& document) {

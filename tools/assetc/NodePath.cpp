@@ -1,6 +1,6 @@
 #include "tools/assetc/NodePath.h"
 
-#include <cctype>
+#include <charconv>
 
 #include "tools/assetc/CompileError.h"
 
@@ -23,13 +23,13 @@ NodePath NodePath::parse(const std::string& text) {
         if (open != std::string::npos) {
             size_t close = part.find(']', open);
             std::string digits = close == std::string::npos ? "" : part.substr(open + 1, close - open - 1);
-            bool ok = close == part.size() - 1 && !digits.empty();
-            for (size_t i = 0; ok && i < digits.size(); ++i) {
-                ok = std::isdigit(static_cast<unsigned char>(digits[i])) || (i == 0 && digits[i] == '-');
-            }
-            if (!ok || digits == "-")
+            int tag = 0;
+            const char* last = digits.data() + digits.size();
+            // from_chars takes an optional '-' and digits only, and refuses a tag beyond an int.
+            const auto [stop, ec] = std::from_chars(digits.data(), last, tag);
+            if (close != part.size() - 1 || digits.empty() || ec != std::errc() || stop != last)
                 throw CompileError("bad node path \"" + text + "\": bad tag in \"" + part + "\"");
-            segment.tag = std::stoi(digits);
+            segment.tag = tag;
             part = part.substr(0, open);
         }
         if (part.empty() || part.find(']') != std::string::npos) {

@@ -1,7 +1,6 @@
 #include "engine/action/Animation.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "engine/resource/Image.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/action/ActionFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine::test {
 namespace {
@@ -115,8 +115,6 @@ TEST_F(AnimateTest, StoppingRestoresTheOriginalButADyingNodeIsLeftAlone) {
 class SpriteAnimateTest : public AnimateTest {
 protected:
     SpriteAnimateTest() {
-        std::string pattern = (fs::temp_directory_path() / "kivo-animate-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_dir = pattern;
         const std::vector<std::pair<std::string, Color4B>> pictures = {{"start.png", {255, 0, 0, 255}},
                                                                       {"one.png", {0, 255, 0, 255}},
                                                                       {"two.png", {0, 0, 255, 255}}};
@@ -125,12 +123,8 @@ protected:
         }
         m_app.fileSystem().addSearchPath(m_dir);
     }
-    ~SpriteAnimateTest() override {
-        std::error_code ignored;
-        if (!m_dir.empty()) fs::remove_all(m_dir, ignored);
-    }
-
-    std::string m_dir;
+    kivo::test::TempFolder m_folder{"kivo-animate"};
+    std::string m_dir = m_folder.path();
 };
 
 TEST_F(SpriteAnimateTest, ASpriteShowsEachFrameAndAFlipBookForeverAlternates) {

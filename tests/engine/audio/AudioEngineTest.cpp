@@ -4,6 +4,8 @@
 #include "engine/audio/SdlAudioEngine.h"
 #include "engine/audio/SilentAudio.h"
 #include "tests/engine/audio/TestSounds.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,7 @@
 namespace engine {
 namespace {
 
-using testing_audio::TempDir;
+using kivo::test::TempFolder;
 
 TEST(AudioEngineTest, CreateFallsBackToSilenceWhenMutedOrTheDeviceIsTaken) {
     testing_audio::useDummyAudioDriver();
@@ -27,7 +29,7 @@ TEST(AudioEngineTest, CreateFallsBackToSilenceWhenMutedOrTheDeviceIsTaken) {
 
     testing::internal::CaptureStderr();
     auto second = AudioEngine::create(false);
-    const auto lines = testing_audio::logLines(testing::internal::GetCapturedStderr());
+    const auto lines = kivo::test::logLines(testing::internal::GetCapturedStderr());
     EXPECT_NE(dynamic_cast<SilentAudio*>(second.get()), nullptr);
     EXPECT_EQ(lines.size(), 1u);
 
@@ -40,7 +42,7 @@ TEST(AudioEngineTest, CreateFallsBackToSilenceWhenMutedOrTheDeviceIsTaken) {
 // Every engine must agree on whether music is playing, whatever the order of requests.
 TEST(AudioEngineTest, AllEnginesAgreeOnWhetherMusicIsPlaying) {
     testing_audio::useDummyAudioDriver();
-    TempDir dir;
+    TempFolder dir{"kivo-audio"};
     const std::string track = dir.file("bg.wav");
     const std::string other = dir.file("other.wav");
     testing_audio::writeWav(track, 0.5);

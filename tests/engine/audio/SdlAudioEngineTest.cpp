@@ -1,6 +1,8 @@
 #include "engine/audio/SdlAudioEngine.h"
 
 #include "tests/engine/audio/TestSounds.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@
 namespace engine {
 namespace {
 
-using testing_audio::TempDir;
+using kivo::test::TempFolder;
 
 // Looping sounds are used wherever a test asserts that something is still playing: the dummy driver
 // consumes audio in real time, so a one-shot could end at any moment.
@@ -31,7 +33,7 @@ protected:
         testing_audio::writeWav(m_other, 0.25, 880.0);
     }
 
-    TempDir m_dir;
+    TempFolder m_dir{"kivo-audio"};
     std::unique_ptr<SdlAudioEngine> m_audio;
     std::string m_tone;
     std::string m_other;
@@ -110,7 +112,7 @@ TEST_F(SdlAudioEngineTest, UnplayableFilesPlayNothingAndAreReportedOncePerPath) 
         m_audio->preloadBackgroundMusic(c.path);
         m_audio->playBackgroundMusic(c.path, true);
         m_audio->playBackgroundMusic(c.path, false);
-        const auto lines = testing_audio::logLines(testing::internal::GetCapturedStderr());
+        const auto lines = kivo::test::logLines(testing::internal::GetCapturedStderr());
 
         EXPECT_EQ(once, 0u);
         EXPECT_EQ(looped, 0u);

@@ -1,41 +1,12 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace engine::testing_audio {
-
-// A folder of its own for one test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("kivo-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Writes a 16-bit mono PCM WAV of a sine tone.
 inline void writeWav(const std::string& path, double seconds, double frequency = 440.0) {
@@ -66,16 +37,6 @@ inline void writeWav(const std::string& path, double seconds, double frequency =
         const double t = static_cast<double>(i) / kRate;
         u16(static_cast<uint16_t>(static_cast<int16_t>(6000.0 * std::sin(2.0 * M_PI * frequency * t))));
     }
-}
-
-inline std::vector<std::string> logLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty())
-            lines.push_back(line);
-    }
-    return lines;
 }
 
 // Tests never need a sound card: use SDL's dummy driver unless the caller chose one.

@@ -4,37 +4,26 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "engine/base/Color.h"
+#include "tests/engine/widgets/TestPictures.h"
+#include "tests/support/LogCapture.h"
 
 namespace kivo::test {
-
-// Lines the engine logged ("kivo: <level>: ...") in captured stderr text.
-inline int loggedLines(const std::string& text) {
-    int lines = 0;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("kivo: ", 0) == 0)
-            ++lines;
-    }
-    return lines;
-}
-
-// Runs `load` with stderr captured and returns what it logged.
-template <class Load>
-std::string stderrOf(Load&& load) {
-    ::testing::internal::CaptureStderr();
-    load();
-    return ::testing::internal::GetCapturedStderr();
-}
 
 inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The pictures the layout tests name: pics/a.png (20 x 10, red) and pics/b.png (8 x 6, green).
+inline void writeLayoutPictures(const std::string& dir) {
+    std::filesystem::create_directories(dir + "/pics");
+    writePicture(dir, "pics/a.png", 20, 10, engine::Color4B{255, 0, 0, 255});
+    writePicture(dir, "pics/b.png", 8, 6, engine::Color4B{0, 255, 0, 255});
 }
 
 inline std::vector<uint8_t> bytesOf(const std::string& text) {

@@ -61,9 +61,7 @@ class TimelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string& dir = m_app.writableDir();
-        std::filesystem::create_directories(dir + "/pics");
-        kivo::test::writePicture(dir, "pics/a.png", 20, 10, Color4B{255, 0, 0, 255});
-        kivo::test::writePicture(dir, "pics/b.png", 8, 6, Color4B{0, 255, 0, 255});
+        kivo::test::writeLayoutPictures(dir);
         m_app.app().fileSystem().addSearchPath(dir);
         m_bytes = json::to_cbor(animatedLayout());
     }

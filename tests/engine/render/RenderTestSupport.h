@@ -1,11 +1,7 @@
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,32 +13,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/resource/Image.h"
 #include "engine/scene/Node.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine::render_test {
 
-// A folder of its own for one test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("kivo-render-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string path() const { return m_path.string(); }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+using kivo::test::TempFolder;
 
 // A headless, muted App of the given window size reading assets from `assetRoot`.
 inline std::unique_ptr<App> makeApp(Size windowSize, const std::string& assetRoot = {},

@@ -74,6 +74,14 @@ TEST(ImageTest, BrokenBytesFailWithOneErrorLine) {
         EXPECT_EQ(lineCount(log), 1) << log;
         EXPECT_NE(log.find("broken.png"), std::string::npos) << log;
     }
+    // A byte count past what the decoder takes (an int) is refused before a byte is read, not cut
+    // down to its low bits (which here would leave exactly the tiny picture).
+    testing::internal::CaptureStderr();
+    std::optional<Image> huge = Image::fromMemory(kTinyPng, (size_t{1} << 32) + sizeof kTinyPng, "huge.png");
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(huge.has_value());
+    EXPECT_EQ(lineCount(log), 1) << log;
+    EXPECT_NE(log.find("huge.png"), std::string::npos) << log;
 }
 
 TEST(ImageTest, MissingFileFailsWithOneErrorLine) {

@@ -2,33 +2,24 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> logLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty())
-            lines.push_back(line);
-    }
-    return lines;
-}
+using kivo::test::logLines;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -82,21 +73,9 @@ std::vector<fs::path> movedAside(const fs::path& file) {
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        m_dir = fs::temp_directory_path() /
-                ("kivo-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        m_file = m_dir / "settings.db";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
-    fs::path m_dir;
-    fs::path m_file;
+    kivo::test::TempFolder m_folder{"kivo-settings"};
+    fs::path m_dir{m_folder.path()};
+    fs::path m_file{m_dir / "settings.db"};
 };
 
 TEST_F(SettingsStoreTest, AbsentKeysReadTheirDefaultsAndStoredZerosWin) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/assetc/CompileError.h"
+#include "tests/tools/assetc/CompileErrorText.h"
 
 namespace assetc {
 namespace {
@@ -97,13 +97,7 @@ TEST(BonesValidator, RejectsDataTheRuntimeCouldNotPlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string message = "(no error)";
-        try {
-            BonesValidator::validateSkeleton(c.source, kAtlas);
-        } catch (const CompileError& e) {
-            message = e.what();
-        }
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(compileErrorText([&] { BonesValidator::validateSkeleton(c.source, kAtlas); }), c.message);
     }
 }
 
@@ -126,13 +120,8 @@ TEST(BonesValidator, RejectsBrokenAtlases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string message = "(no error)";
-        try {
-            BonesValidator::validateAtlas(json::parse(c.source), "a_tex.json");
-        } catch (const CompileError& e) {
-            message = e.what();
-        }
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(compileErrorText([&] { BonesValidator::validateAtlas(json::parse(c.source), "a_tex.json"); }),
+                  c.message);
     }
 }
 

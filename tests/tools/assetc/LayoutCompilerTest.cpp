@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/assetc/CompileError.h"
+#include "tests/tools/assetc/CompileErrorText.h"
 
 namespace assetc {
 namespace {
@@ -10,12 +10,7 @@ namespace {
 using nlohmann::json;
 
 std::string compileError(const std::string& source) {
-    try {
-        LayoutCompiler("t.csb").compile(json::parse(source));
-    } catch (const CompileError& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return compileErrorText([&] { LayoutCompiler("t.csb").compile(json::parse(source)); });
 }
 
 json node(json fields) {
@@ -233,6 +228,9 @@ TEST(LayoutCompiler, BrokenLayoutsAreRejectedWithExactMessages) {
         withTimeline(R"({"frames": 90, "tracks": [{"path": "a", "property": "skew",
         "keys": [{"frame": 0, "value": 3}]}]})");
     const std::string noFrames = withTimeline(R"({"tracks": []})");
+    const std::string hugeTag =
+        withTimeline(R"({"frames": 90, "tracks": [{"path": "a[99999999999]", "property": "rotation",
+        "keys": [{"frame": 0, "value": 1}]}]})");
     const Case cases[] = {
         {"no root", R"({"nodes": []})", "layout: missing \"root\""},
         {"unknown top-level field", R"({"root": {}, "timelines": {}})",
@@ -242,6 +240,9 @@ TEST(LayoutCompiler, BrokenLayoutsAreRejectedWithExactMessages) {
          "\"particle\", not \"button\""},
         {"opacity too high", R"({"root": {"children": [{"name": "x", "opacity": 300}]}})",
          "node \"x\": \"opacity\" 300 must be 0..255"},
+        // Read as a signed number it would wrap round to -1.
+        {"opacity beyond any integer", R"({"root": {"opacity": 18446744073709551615}})",
+         "root node: \"opacity\" 18446744073709551615 must be 0..255"},
         {"fractional opacity", R"({"root": {"opacity": 0.5}})",
          "root node: \"opacity\" must be a whole number, not 0.5"},
         {"colour name", R"({"root": {"children": [{"name": "x", "color": "red"}]}})",
@@ -276,6 +277,9 @@ TEST(LayoutCompiler, BrokenLayoutsAreRejectedWithExactMessages) {
         {"particle without file", R"({"root": {"children": [{"name": "fx", "type": "particle"}]}})",
          "node \"fx\": missing \"file\""},
         {"timeline without frames", noFrames.c_str(), "timeline: missing \"frames\""},
+        {"track path with a tag beyond an int", hugeTag.c_str(),
+         "timeline track 1 (\"a[99999999999]\" rotation): bad node path \"a[99999999999]\": bad tag in "
+         "\"a[99999999999]\""},
         {"track path not in the tree", badPath.c_str(),
          "timeline track 1 (\"g/c\" opacity): no node \"g/c\" in the layout"},
         {"key after the end", lateKey.c_str(),

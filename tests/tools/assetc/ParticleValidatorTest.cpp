@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/assetc/CompileError.h"
+#include "tests/tools/assetc/CompileErrorText.h"
 
 namespace assetc {
 namespace {
@@ -17,12 +17,7 @@ const std::string kMinimal =
     "<key>textureFileName</key><string>fx/dot.png</string>";
 
 std::string error(const Bytes& xml) {
-    try {
-        ParticleValidator::validate(xml);
-    } catch (const CompileError& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return compileErrorText([&] { ParticleValidator::validate(xml); });
 }
 
 TEST(ParticleValidator, ReadsTheDocumentedKeys) {

@@ -4,7 +4,7 @@
 
 #include "tests/tools/assetc/PngPixels.h"
 #include "tools/assetc/AssetCompiler.h"
-#include "tools/assetc/CompileError.h"
+#include "tests/tools/assetc/CompileErrorText.h"
 
 namespace assetc {
 namespace {
@@ -18,12 +18,7 @@ protected:
         return m_compiler.compile(json::parse(recipe), name);
     }
     std::string error(const std::string& recipe) {
-        try {
-            compile(recipe);
-        } catch (const CompileError& e) {
-            return e.what();
-        }
-        return "(no error)";
+        return compileErrorText([&] { compile(recipe); });
     }
 
     PictureCompiler m_compiler{ASSETC_DEFAULT_FONTS};

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/assetc/CompileError.h"
+#include "tests/tools/assetc/CompileErrorText.h"
 
 namespace assetc {
 namespace {
@@ -16,12 +16,7 @@ SoundSynth::Sound render(const std::string& recipe) {
 }
 
 std::string error(const std::string& recipe) {
-    try {
-        render(recipe);
-    } catch (const CompileError& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return compileErrorText([&] { render(recipe); });
 }
 
 int upwardCrossings(const std::vector<float>& s, size_t from, size_t to) {

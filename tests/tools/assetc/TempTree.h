@@ -1,30 +1,17 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+#include "tests/support/TempFolder.h"
+
+// A fresh source tree (src/) and output folder (out/) for one compiler run, removed at the end.
 class TempTree {
 public:
-    TempTree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "assetc-test-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        if (made)
-            m_root = made;
-    }
-    ~TempTree() {
-        std::error_code ec;
-        if (!m_root.empty())
-            std::filesystem::remove_all(m_root, ec);
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    const std::filesystem::path& root() const { return m_root; }
-    std::filesystem::path src() const { return m_root / "src"; }
-    std::filesystem::path out() const { return m_root / "out"; }
+    std::filesystem::path root() const { return m_folder.path(); }
+    std::filesystem::path src() const { return root() / "src"; }
+    std::filesystem::path out() const { return root() / "out"; }
 
     // Writes `text` to src/`rel`, creating folders.
     void write(const std::string& rel, const std::string& text) const {
@@ -36,5 +23,5 @@ public:
     bool hasOutput(const std::string& rel) const { return std::filesystem::exists(out() / rel); }
 
 private:
-    std::filesystem::path m_root;
+    kivo::test::TempFolder m_folder{"assetc-test"};
 };

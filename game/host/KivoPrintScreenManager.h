@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class RenderTexture;
+}
+
+// Takes the picture of the scene that the photo frame shows, writes it once for the host and asks
+// the host to save, share or e-mail it.
+class KivoPrintScreenManager {
+public:
+    static KivoPrintScreenManager* getInstance();
+
+    enum Mode { MODE_SAVE = 1, MODE_SHARE = 2, MODE_EMAIL = 3 };
+
+    // Draws the background, main and dialog root layers into the window-sized capture and returns it
+    // (null without a running game). The effect layer and the button bar are not in the picture.
+    // Starts a new capture: the next request writes the file again.
+    std::shared_ptr<engine::RenderTexture> printScreen();
+
+    void savePrintScreen();
+    void sharePrintScreen();
+    void sendEmailPrintScreen();
+    // Writes the capture to the path the host hands out (only once per capture), then, 0.3 s later
+    // on the running scene, asks the host to act on it. An empty path stops the request.
+    void beginSavePrintScreen();
+    // Calls the host method of the current mode.
+    void savePrintScreening();
+
+    const std::shared_ptr<engine::RenderTexture>& getCapture() const { return m_capture; }
+    bool getIsWritten() const { return m_written; }
+    int getMode() const { return m_mode; }
+
+    static constexpr float kHostDelaySeconds = 0.3f;
+
+private:
+    static void callModeHost(int mode);
+
+    std::shared_ptr<engine::RenderTexture> m_capture;
+    bool m_written = false;
+    int m_mode = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "game/ui/KivoBaseView.h"
+
+namespace engine {
+class Event;
+class Touch;
+class TouchListener;
+}  // namespace engine
+
+// The photo frame of the save button: a picture of the scene taken when the frame opens, with
+// buttons to save it to the pictures, send it by e-mail, or close the frame. Asked for touches
+// before every other view and dialog; it claims them all while it is open.
+class PrintScreenView : public KivoBaseView {
+public:
+    KIVO_CREATE_FUNC(PrintScreenView)
+
+    void onRun() override;
+    void onEnter() override;
+    void onExit() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    static constexpr int kTouchPriority = -4;
+    static constexpr const char* kCaptureName = "capture";
+
+private:
+    std::shared_ptr<engine::TouchListener> m_listener;
+};
