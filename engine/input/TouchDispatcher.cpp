@@ -206,26 +206,22 @@ void TouchDispatcher::cancelAllTouches() {
     for (auto& [id, location] : ids) touchCancelled(id, location);
 }
 
-void TouchDispatcher::keyPressed(int keyCode) {
-    auto listeners = m_keyListeners;
-    for (auto& k : listeners) {
-        if (k->removed) continue;
-        std::shared_ptr<Node> keep = k->alive.lock();
-        if (!keep || !nodeListening(keep.get()) || !k->listener->onKeyPressed) continue;
-        Event event;
-        k->listener->onKeyPressed(keyCode, &event);
-        if (event.isStopped()) break;
-    }
-}
+void TouchDispatcher::keyPressed(int keyCode) { deliverKey(keyCode, &KeyboardListener::onKeyPressed); }
 
-void TouchDispatcher::keyReleased(int keyCode) {
+void TouchDispatcher::keyReleased(int keyCode) { deliverKey(keyCode, &KeyboardListener::onKeyReleased); }
+
+void TouchDispatcher::deliverKey(int keyCode, KeyHandler KeyboardListener::*handler) {
+    // Snapshots of the list and of each handler: a handler may add or remove listeners, or replace
+    // itself, while it runs.
     auto listeners = m_keyListeners;
     for (auto& k : listeners) {
         if (k->removed) continue;
         std::shared_ptr<Node> keep = k->alive.lock();
-        if (!keep || !nodeListening(keep.get()) || !k->listener->onKeyReleased) continue;
+        if (!keep || !nodeListening(keep.get())) continue;
+        const KeyHandler handle = (*k->listener).*handler;
+        if (!handle) continue;
         Event event;
-        k->listener->onKeyReleased(keyCode, &event);
+        handle(keyCode, &event);
         if (event.isStopped()) break;
     }
 }

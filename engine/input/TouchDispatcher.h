@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -73,6 +74,8 @@ private:
     std::vector<std::shared_ptr<Registration>> orderedForBegin() const;
     void dropRemoved();
     void deliver(int id, Vec2 location, Phase phase);
+    using KeyHandler = std::function<void(int keyCode, Event*)>;
+    void deliverKey(int keyCode, KeyHandler KeyboardListener::*handler);
     static bool nodeListening(const Node* node);
 
     Node** m_sceneRoot;
