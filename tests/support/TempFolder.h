@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,8 @@ namespace kivo::test {
 
 // A fresh folder of its own under the system's temporary folder, removed with everything in it when
 // the object goes. `label` starts the folder's name, so a folder left behind tells whose it was.
-// A folder that cannot be made fails the test; path() is then empty.
+// A folder that cannot be made fails the test; path() is then empty. With KIVO_KEEP_TEST_DIRS set in
+// the environment the folder is kept and its path printed, as TestApp does.
 class TempFolder {
 public:
     explicit TempFolder(const std::string& label = "kivo-test") {
@@ -25,9 +27,15 @@ public:
         EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder from " << pattern;
     }
     ~TempFolder() {
+        if (m_path.empty())
+            return;
+        const char* keep = std::getenv("KIVO_KEEP_TEST_DIRS");
+        if (keep && *keep) {
+            std::printf("kept test folder %s\n", m_path.c_str());
+            return;
+        }
         std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
+        std::filesystem::remove_all(m_path, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -399,6 +399,23 @@ TEST(TouchDispatcher, BackKey) {
     }
 }
 
+// A view may swap its back-key handler from inside it (to hand the key to a dialog it opens). The
+// handler that runs must keep its captures until it returns.
+TEST(TouchDispatcher, AKeyHandlerMayReplaceItselfWhileItRuns) {
+    Stage s;
+    auto k = KeyboardListener::create();
+    // A capture too large for the function's inline buffer, so replacing the handler frees it.
+    const std::string label = "first handler, with a label long enough to live on the heap";
+    k->onKeyReleased = [&s, self = k.get(), label](int, Event*) {
+        self->onKeyReleased = [&s](int, Event*) { s.log += "second "; };
+        s.log += label + " ";
+    };
+    s.dispatcher().addKeyboardListener(k, s.nodes["lower"].get());
+    s.t.back();
+    s.t.back();
+    EXPECT_EQ(s.take(), label + " second ");
+}
+
 // A listener's callbacks may own a node that has listeners of its own. Dropping the first listener
 // (here with its node) destroys that node, whose destructor unregisters it from the dispatcher in the
 // middle of the removal.
