@@ -15,6 +15,15 @@
 
 namespace kivo::test {
 
+// How many times an effect whose path ends with `name` was started.
+inline size_t countEffect(const engine::RecordingAudio& audio, const std::string& name) {
+    size_t n = 0;
+    for (const std::string& path : audio.effectsPlayed()) {
+        n += path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
+    }
+    return n;
+}
+
 // Records every host call the game makes, in order.
 class HostRecorder {
 public:

@@ -27,14 +27,6 @@
 namespace kivo::test {
 namespace {
 
-size_t countEffect(const engine::RecordingAudio& audio, const std::string& name) {
-    size_t n = 0;
-    for (const std::string& path : audio.effectsPlayed()) {
-        n += path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
-    }
-    return n;
-}
-
 engine::Vec2 worldOf(const engine::Node* node) {
     return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
                              : node->getPosition();

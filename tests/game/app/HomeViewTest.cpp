@@ -13,14 +13,6 @@
 namespace kivo::test {
 namespace {
 
-size_t countEffect(const engine::RecordingAudio& audio, const std::string& name) {
-    size_t n = 0;
-    for (const std::string& path : audio.effectsPlayed()) {
-        n += path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0;
-    }
-    return n;
-}
-
 size_t particlesOnTheEffectLayer() {
     size_t n = 0;
     for (const auto& child : KivoEffectLayer::getInstance()->getChildren()) {
