@@ -10,8 +10,7 @@
 namespace desktop {
 
 InputRecorder::~InputRecorder() {
-    if (m_out.is_open())
-        m_out.close();
+    if (m_out.is_open()) m_out.close();
 }
 
 bool InputRecorder::open(const std::string& path, long seed, int width, int height) {
@@ -27,16 +26,14 @@ bool InputRecorder::open(const std::string& path, long seed, int width, int heig
 }
 
 void InputRecorder::record(uint64_t frame, const InputEvent& event) {
-    if (!m_out.is_open())
-        return;
+    if (!m_out.is_open()) return;
     m_out << frame << " " << event.toText() << "\n";
     m_out.flush();
     m_lastFrame = frame;
 }
 
 void InputRecorder::finish(uint64_t frame) {
-    if (!m_out.is_open())
-        return;
+    if (!m_out.is_open()) return;
     m_out << std::max(frame, m_lastFrame) << " end\n";
     m_out.close();
 }

@@ -16,8 +16,7 @@ bool parseSide(const std::string& text, int& out) {
 
 std::optional<WindowSize> WindowSize::parse(const std::string& text) {
     const size_t x = text.find('x');
-    if (x == std::string::npos)
-        return std::nullopt;
+    if (x == std::string::npos) return std::nullopt;
     WindowSize size;
     if (!parseSide(text.substr(0, x), size.width) || !parseSide(text.substr(x + 1), size.height))
         return std::nullopt;

@@ -148,7 +148,9 @@ void TouchDispatcher::touchBegan(int id, Vec2 location) {
         if (!r->listener->onTouchBegan) continue;
         Event event;
         std::shared_ptr<TouchListener> listener = r->listener;
-        bool claimed = listener->onTouchBegan(touch, &event);
+        // A copy: the handler may replace itself while it runs.
+        const auto began = listener->onTouchBegan;
+        bool claimed = began(touch, &event);
         auto it = m_active.find(id);
         if (it == m_active.end()) return;  // a callback cancelled every touch
         if (claimed && !r->removed) it->second.claimers.push_back(r);
@@ -180,18 +182,21 @@ void TouchDispatcher::deliver(int id, Vec2 location, Phase phase) {
             if (!keep || !nodeListening(keep.get())) continue;
         }
         std::shared_ptr<TouchListener> listener = r->listener;
-        Event event;
+        // A copy: the handler may replace itself while it runs.
+        std::function<void(Touch*, Event*)> handler;
         switch (phase) {
             case Phase::Moved:
-                if (listener->onTouchMoved) listener->onTouchMoved(touch, &event);
+                handler = listener->onTouchMoved;
                 break;
             case Phase::Ended:
-                if (listener->onTouchEnded) listener->onTouchEnded(touch, &event);
+                handler = listener->onTouchEnded;
                 break;
             case Phase::Cancelled:
-                if (listener->onTouchCancelled) listener->onTouchCancelled(touch, &event);
+                handler = listener->onTouchCancelled;
                 break;
         }
+        Event event;
+        if (handler) handler(touch, &event);
         if (phase == Phase::Moved && m_active.find(id) == m_active.end()) return;
     }
 }

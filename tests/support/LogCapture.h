@@ -21,8 +21,7 @@ inline std::vector<std::string> logLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty())
-            lines.push_back(line);
+        if (!line.empty()) lines.push_back(line);
     }
     return lines;
 }
@@ -31,8 +30,7 @@ inline std::vector<std::string> logLines(const std::string& text) {
 inline int loggedLines(const std::string& text) {
     int count = 0;
     for (const std::string& line : logLines(text)) {
-        if (line.rfind("kivo: ", 0) == 0)
-            ++count;
+        if (line.rfind("kivo: ", 0) == 0) ++count;
     }
     return count;
 }

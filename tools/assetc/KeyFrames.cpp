@@ -9,8 +9,7 @@ using nlohmann::json;
 
 json KeyFrames::read(const json& keys, int frames, const std::string& where, const ReadKey& readKey) {
     JsonReader::toArray(keys, where + ": \"keys\"");
-    if (keys.empty())
-        throw CompileError(where + ": \"keys\" must not be empty");
+    if (keys.empty()) throw CompileError(where + ": \"keys\" must not be empty");
     json out = json::array();
     int previous = -1;
     for (size_t i = 0; i < keys.size(); ++i) {

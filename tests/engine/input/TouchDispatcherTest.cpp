@@ -399,21 +399,36 @@ TEST(TouchDispatcher, BackKey) {
     }
 }
 
-// A view may swap its back-key handler from inside it (to hand the key to a dialog it opens). The
-// handler that runs must keep its captures until it returns.
-TEST(TouchDispatcher, AKeyHandlerMayReplaceItselfWhileItRuns) {
+// A view may swap its handlers from inside them (to hand the back key or the next tap to a dialog it
+// opens). The handler that runs must keep its captures until it returns.
+TEST(TouchDispatcher, AHandlerMayReplaceItselfWhileItRuns) {
     Stage s;
-    auto k = KeyboardListener::create();
-    // A capture too large for the function's inline buffer, so replacing the handler frees it.
+    // A capture too large for a function's inline buffer, so replacing a handler frees it.
     const std::string label = "first handler, with a label long enough to live on the heap";
+    auto k = KeyboardListener::create();
     k->onKeyReleased = [&s, self = k.get(), label](int, Event*) {
-        self->onKeyReleased = [&s](int, Event*) { s.log += "second "; };
+        self->onKeyReleased = [&s](int, Event*) { s.log += "second-key "; };
         s.log += label + " ";
     };
     s.dispatcher().addKeyboardListener(k, s.nodes["lower"].get());
+    auto touches = TouchListener::create();
+    touches->onTouchBegan = [&s, self = touches.get(), label](Touch*, Event*) {
+        self->onTouchBegan = [](Touch*, Event*) { return true; };
+        s.log += label + " ";
+        return true;
+    };
+    touches->onTouchEnded = [&s, self = touches.get(), label](Touch*, Event*) {
+        self->onTouchEnded = [&s](Touch*, Event*) { s.log += "second-up "; };
+        s.log += label + " ";
+    };
+    s.dispatcher().addListenerWithFixedPriority(touches, -1);
+
     s.t.back();
     s.t.back();
-    EXPECT_EQ(s.take(), label + " second ");
+    EXPECT_EQ(s.take(), label + " second-key ");
+    s.t.tap(1, 1);
+    s.t.tap(1, 1);
+    EXPECT_EQ(s.take(), label + " " + label + " second-up ");
 }
 
 // A listener's callbacks may own a node that has listeners of its own. Dropping the first listener

@@ -161,8 +161,9 @@ TEST_F(TimelineTest, BlendsKeysWithTheirEasesAndStepsPicturesAndVisibility) {
         EXPECT_NEAR(box->getPositionX(), c.position.x, 1e-3);
         EXPECT_NEAR(box->getPositionY(), c.position.y, 1e-3);
         EXPECT_EQ(box->getOpacity(), c.opacity);
-        if (c.scaleBelowLinear)
+        if (c.scaleBelowLinear) {
             EXPECT_LT(box->getScaleX(), linearHalfwayScale - 0.1f);
+        }
         EXPECT_EQ(star->isVisible(), c.starVisible);
         EXPECT_EQ(star->getFileName(), c.starPicture);
     }

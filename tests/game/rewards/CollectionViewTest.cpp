@@ -72,10 +72,12 @@ TEST_F(CollectionViewTest, WonCardsShowTheirPictureAndSparkleTheOthersShowTheBac
                       open ? "collect/card_" + std::to_string(id) + ".png" : "collect/card_0.png")
                 << id;
             size_t here = particlesOf(each, "collect/kapian.plist").size();
-            if (!open)
+            if (!open) {
                 EXPECT_EQ(here, 0u) << id;
-            if (open && c.open.size() <= 2)
+            }
+            if (open && c.open.size() <= 2) {
                 EXPECT_EQ(here, 1u) << id;
+            }
             sparkles += here;
         }
         EXPECT_EQ(sparkles, c.sparkles);

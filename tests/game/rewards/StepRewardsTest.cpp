@@ -57,8 +57,9 @@ TEST_F(StepRewardsTest, AFinishedStepOpensTheNextMapStepAndTheLowestClosedCard) 
         EXPECT_EQ(CollectionManager::getInstance()->getCollection(1).open, c.card);
         app().settings().commit();
         EXPECT_EQ(app().settings().getBoolForKey("collection1_open"), c.card);
-        if (c.opensMap)
+        if (c.opensMap) {
             EXPECT_TRUE(app().settings().getBoolForKey("map" + std::to_string(c.opensMap) + "_open"));
+        }
     }
 }
 

@@ -174,14 +174,18 @@ TEST_F(TrophyViewTest, DraggedTrophiesStayInsideTheWindowAndWhereTheyWereLeftAft
         engine::Vec2 from = centreOf(trophy);
         test().drag(from, c.to, 0.3);
         engine::Rect box = worldBox(trophy);
-        if (!std::isnan(c.left))
+        if (!std::isnan(c.left)) {
             EXPECT_NEAR(box.origin.x, c.left, 0.5f);
-        if (!std::isnan(c.bottom))
+        }
+        if (!std::isnan(c.bottom)) {
             EXPECT_NEAR(box.origin.y, c.bottom, 0.5f);
-        if (!std::isnan(c.right))
+        }
+        if (!std::isnan(c.right)) {
             EXPECT_NEAR(box.getMaxX(), c.right, 0.5f);
-        if (!std::isnan(c.top))
+        }
+        if (!std::isnan(c.top)) {
             EXPECT_NEAR(box.getMaxY(), c.top, 0.5f);
+        }
         EXPECT_TRUE(box.origin.x >= -0.5f && box.origin.y >= -0.5f && box.getMaxX() <= W + 0.5f &&
                     box.getMaxY() <= H + 0.5f);
         if (std::isnan(c.left) && std::isnan(c.right)) {
