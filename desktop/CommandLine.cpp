@@ -20,7 +20,7 @@ bool parseInt(const std::string& text, long& out) {
     return ec == std::errc() && end == last && !text.empty();
 }
 
-// A flag whose value is kept as it is.
+// The handler of a flag whose value is stored as given.
 std::function<std::string(const std::string&)> keepIn(std::string& field) {
     return [&field](const std::string& value) {
         field = value;

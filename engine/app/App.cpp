@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/action/ActionManager.h"
 #include "engine/app/Registry.h"
@@ -34,6 +35,12 @@ App::App(const AppConfig& config) : m_config(config), m_windowSize(config.window
         m_renderer = Renderer::createHeadless(m_windowSize);
     } else {
         m_renderer = Renderer::createForWindow(static_cast<SDL_Window*>(config.window));
+    }
+    if (!m_renderer) {
+        // Everything draws through the renderer; without one the run cannot go on.
+        logError("cannot create a drawing surface of ", m_windowSize.width, "x", m_windowSize.height,
+                 "; stopping");
+        std::exit(1);
     }
     m_textures = std::make_unique<TextureCache>(*m_renderer, *m_files);
     m_audio = AudioEngine::create(config.mute);

@@ -30,7 +30,7 @@ public:
         if (m_path.empty())
             return;
         const char* keep = std::getenv("KIVO_KEEP_TEST_DIRS");
-        if (keep && *keep) {
+        if (keep && *keep && std::string(keep) != "0") {
             std::printf("kept test folder %s\n", m_path.c_str());
             return;
         }
