@@ -10,6 +10,8 @@
 #include "game/app/KivoScreenManager.h"
 #include "game/app/KivoUiLayer.h"
 #include "game/app/LogoView.h"
+#include "game/rewards/TrophyManager.h"
+#include "game/steps/beauty/MakeUpView.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/state/KivoData.h"
 #include "tests/game/GameFixture.h"
@@ -178,6 +180,52 @@ TEST_F(ScreenFlowTest, AddUINodeWithNullKeepsThePreviousView) {
     KivoMainLayer::getInstance()->addUINode(nullptr);
     EXPECT_EQ(KivoMainLayer::getInstance()->getUINode(), logo);
     EXPECT_EQ(KivoMainLayer::getInstance()->getChildrenCount(), children);
+}
+
+class CountingMakeUpView : public MakeUpView {
+public:
+    KIVO_CREATE_FUNC(CountingMakeUpView)
+    void onSaveFace() override { ++saves; }
+    int saves = 0;
+};
+
+TEST_F(ScreenFlowTest, LeavingMakeupSavesTheFaceOnlyFromARealMakeupView) {
+    launch();
+    KivoScreenManager* screens = KivoScreenManager::getInstance();
+    struct Case {
+        const char* name;
+        bool makeupView;
+        int target;
+        int saves;
+    };
+    const Case cases[] = {
+        {"to the map", true, SCENE_MAP, 1},
+        {"to home", true, SCENE_HOME, 1},
+        {"another view on the main layer", false, SCENE_MAP, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens->changeScene(SCENE_MAKEUP, false);
+        auto makeup = CountingMakeUpView::create();
+        if (c.makeupView) {
+            KivoMainLayer::getInstance()->addUINode(makeup);
+        } else {
+            KivoMainLayer::getInstance()->addUINode(KivoBaseView::create());
+        }
+        screens->changeScene(c.target, false);
+        EXPECT_EQ(makeup->saves, c.saves);
+    }
+}
+
+TEST_F(ScreenFlowTest, APendingTrophyHoldsUpEverySwitchButTheOneToTheTrophyRoom) {
+    launch();
+    advance(1.2);
+    KivoScreenManager* screens = KivoScreenManager::getInstance();
+    TrophyManager::getInstance()->setNewOpenTrophy(1);
+    screens->changeScene(SCENE_MAP, true);
+    EXPECT_EQ(screens->getCurrentScene(), SCENE_LOGO) << "the map switch was abandoned";
+    screens->changeScene(SCENE_TROPHY, true);
+    EXPECT_EQ(screens->getCurrentScene(), SCENE_TROPHY);
 }
 
 }  // namespace

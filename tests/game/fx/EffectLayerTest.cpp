@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/app/App.h"
 #include "engine/resource/Image.h"
 #include "engine/resource/TextureCache.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/KivoMainLayer.h"
 #include "game/app/KivoScreenManager.h"
@@ -139,6 +143,102 @@ TEST_F(EffectLayerTest, PlayBigToSmallPulsesAndCallsBackAfterPointFourSeconds) {
     frames(1);
     EXPECT_EQ(done, 1);
     EXPECT_FLOAT_EQ(target->getScale(), 2.0f);
+}
+
+TEST_F(EffectLayerTest, MoveAndCircleHeadsRunTheirPaths) {
+    KivoEffectLayer* effects = KivoEffectLayer::getInstance();
+    float small = KivoScreenManager::getInstance()->getScreenSmallScale();
+    float third = app().getWindowSize().width / 3;
+    effects->addMoveHead(target.get());
+    engine::Node* hand = effects->getChildByName(KivoEffectLayer::kMoveHead);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->getAnchorPoint(), (engine::Vec2{0.2f, 1.0f}));
+    EXPECT_FLOAT_EQ(hand->getScaleX(), small);
+    EXPECT_EQ(hand->getLocalZOrder(), 101);
+    EXPECT_EQ(hand->getPosition(), (engine::Vec2{300, 400}));
+    frames(30);
+    EXPECT_NEAR(hand->getPositionX(), 300 + third / 2, 0.01);
+    frames(30);
+    EXPECT_NEAR(hand->getPositionX(), 300 + third, 0.01);
+    frames(1);  // the 0.01 s jump back ends within the next frame, and the next slide has begun
+    EXPECT_NEAR(hand->getPositionX(), 300, third * 0.02f);
+
+    effects->addCricleHead(target.get());
+    engine::Node* hop = effects->getChildByName(KivoEffectLayer::kCircleHead);
+    ASSERT_NE(hop, nullptr);
+    EXPECT_EQ(hop->getLocalZOrder(), 0);
+    EXPECT_EQ(hop->getAnchorPoint(), (engine::Vec2{0.2f, 1.0f}));
+    EXPECT_FLOAT_EQ(hop->getScaleX(), small);
+    EXPECT_EQ(hop->getPosition(), (engine::Vec2{350, 400}));
+    frames(15);
+    EXPECT_NEAR(hop->getPositionX(), 300, 0.01);
+    EXPECT_NEAR(hop->getPositionY(), 450, 0.01) << "a hop of 50 up";
+    frames(15);
+    EXPECT_NEAR(hop->getPositionX(), 250, 0.01);
+    frames(15);
+    EXPECT_NEAR(hop->getPositionX(), 300, 0.01);
+    EXPECT_NEAR(hop->getPositionY(), 350, 0.01) << "and one of 50 down on the way back";
+    frames(15);
+    EXPECT_NEAR(hop->getPositionX(), 350, 0.01);
+}
+
+TEST_F(EffectLayerTest, ClickHeadOnTheRightEdgeAndInstructHeadPushedOut) {
+    KivoEffectLayer* effects = KivoEffectLayer::getInstance();
+    target->setScale(2.0f);
+    struct Case {
+        int position;
+        engine::Vec2 at;
+    };
+    // Box 100 x 50 at scale 2 with its anchor in the middle: the right edge is 100 to the right.
+    for (const Case& c : {Case{HEAD_RIGHT, {400, 400}}, Case{HEAD_CENTER, {300, 400}}, Case{1, {300, 400}},
+                          Case{HEAD_TOP, {300, 400}}}) {
+        SCOPED_TRACE(c.position);
+        effects->addClickHead(target.get(), c.position);
+        engine::Node* head = effects->getChildByName(KivoEffectLayer::kClickHead);
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->getPosition(), c.at);
+    }
+
+    effects->addInstructHead(target.get(), HEAD_TOP_LEFT, HEAD_MOVE_DOWN, true);
+    auto* arrow = dynamic_cast<engine::Sprite*>(effects->getChildByName(KivoEffectLayer::kInstructHead));
+    ASSERT_NE(arrow, nullptr);
+    engine::Size own = arrow->getContentSize();
+    float s = arrow->getScaleX();
+    frames(30);  // half-way back from 30 below
+    EXPECT_NEAR(arrow->getPositionX(), 200 - own.width * s / 2, 0.01);
+    EXPECT_NEAR(arrow->getPositionY(), 450 + own.height * s / 2 - 15, 0.01);
+}
+
+TEST_F(EffectLayerTest, ParticlesAndCelebrations) {
+    KivoEffectLayer* effects = KivoEffectLayer::getInstance();
+    float small = KivoScreenManager::getInstance()->getScreenSmallScale();
+    effects->addParticle("daxing.plist", target.get());
+    engine::Node* burst = effects->getChildren().back().get();
+    EXPECT_EQ(burst->getPosition(), (engine::Vec2{300, 400}));
+    EXPECT_FLOAT_EQ(burst->getScaleX(), small);
+
+    struct Case {
+        const char* prefix;
+        int variants;
+        void (KivoEffectManager::*play)(engine::Node*);
+    };
+    for (const Case& c : {Case{"sanhua", 3, &KivoEffectManager::addDressUpPar},
+                          Case{"wancheng", 4, &KivoEffectManager::addFinishedPar}}) {
+        SCOPED_TRACE(c.prefix);
+        std::set<std::string> seen;
+        m_audio->clear();
+        for (int i = 0; i < 40; ++i) {
+            (KivoEffectManager::getInstance()->*c.play)(target.get());
+            auto* system = dynamic_cast<engine::ParticleSystem*>(effects->getChildren().back().get());
+            ASSERT_NE(system, nullptr);
+            seen.insert(system->getFileName());
+            EXPECT_EQ(system->getPosition(), (engine::Vec2{300, 400}));
+        }
+        std::set<std::string> all;
+        for (int n = 1; n <= c.variants; ++n) all.insert(c.prefix + std::to_string(n) + ".plist");
+        EXPECT_EQ(seen, all);
+        EXPECT_EQ(countEffect(*m_audio, "lingling.mp3"), 40u);
+    }
 }
 
 }  // namespace

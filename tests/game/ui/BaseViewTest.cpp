@@ -5,6 +5,8 @@
 #include "engine/input/Touch.h"
 #include "engine/resource/Image.h"
 #include "engine/resource/TextureCache.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/KivoMainLayer.h"
 #include "game/app/KivoScreenManager.h"
@@ -141,6 +143,55 @@ TEST_F(BaseViewTest, DialogViewsAreAskedBeforeSceneGraphViews) {
     EXPECT_EQ(below->began, 1);
 }
 
+TEST_F(BaseViewTest, GrayLayerCoversTheWindowAndWhiteningTintsANodeAndItsChildren) {
+    auto view = KivoBaseView::create();
+    KivoMainLayer::getInstance()->addChild(view);
+    view->addGrayLayer();
+    auto* gray = dynamic_cast<engine::Sprite*>(view->getChildren().back().get());
+    ASSERT_NE(gray, nullptr);
+    EXPECT_EQ(gray->getFileName(), "common/hui.png");
+    EXPECT_EQ(gray->getLocalZOrder(), 0);
+    engine::Size window = app().getWindowSize();
+    engine::Rect box = gray->getBoundingBox();
+    EXPECT_NEAR(box.origin.x, 0, 0.01);
+    EXPECT_NEAR(box.origin.y, 0, 0.01);
+    EXPECT_NEAR(box.size.width, window.width, 0.01);
+    EXPECT_NEAR(box.size.height, window.height, 0.01);
+
+    auto tool = square(20, "tool");
+    auto part = square(10, "part");
+    auto inner = square(5, "inner");
+    part->addChild(inner);
+    tool->addChild(part);
+    view->addChild(tool);
+    inner->setColor({100, 100, 100});
+    view->changeGRAYNodeToWhite(tool.get());
+    for (engine::Node* n : {static_cast<engine::Node*>(tool.get()), static_cast<engine::Node*>(part.get())}) {
+        EXPECT_EQ(n->getColor(), engine::Color3B::GRAY);
+    }
+    frames(15);
+    EXPECT_NEAR(tool->getColor().r, (166 + 255) / 2, 1);
+    EXPECT_NEAR(part->getColor().g, (166 + 255) / 2, 1);
+    frames(15);
+    EXPECT_EQ(tool->getColor(), engine::Color3B::WHITE);
+    EXPECT_EQ(part->getColor(), engine::Color3B::WHITE);
+    EXPECT_EQ(inner->getColor(), (engine::Color3B{100, 100, 100})) << "only direct children";
+}
+
+TEST_F(BaseViewTest, ADialogViewDropsItsListenerWhenItLeaves) {
+    auto below = RecordingView::create();
+    KivoMainLayer::getInstance()->addChild(below);
+    auto dialog = KivoUIView::create();
+    engine::TouchDispatcher& touches = app().touchDispatcher();
+    size_t before = touches.listenerCount();
+    KivoMainLayer::getInstance()->addChild(dialog);
+    EXPECT_EQ(touches.listenerCount(), before + 1);
+    dialog->removeFromParent();
+    EXPECT_EQ(touches.listenerCount(), before);
+    test().tap(10, 10);
+    EXPECT_EQ(below->began, 1);
+}
+
 class DropViewTest : public BaseViewTest {
 protected:
     void SetUp() override {
@@ -226,6 +277,54 @@ TEST_F(DropViewTest, NoDragInProgressIsHarmlessAndANewDragReplacesTheStreak) {
     view->onDropBegin(&touch, "", false, true);
     // The second picture is new, the old streak is gone: one more child, not two.
     EXPECT_EQ(KivoEffectLayer::getInstance()->getChildrenCount(), withOneStreak + 1);
+}
+
+TEST_F(DropViewTest, ThePictureFollowsAtSmallScaleAndFliesBackToTheToolInsideItsTray) {
+    // The tool sits in a moved and scaled tray: world (100 + 2 * 50, 300 + 2 * 20) = (200, 340).
+    auto tray = engine::Node::create();
+    tray->setPosition(100, 300);
+    tray->setScale(2.0f);
+    view->addChild(tray);
+    auto inTray = square(30, "in tray");
+    inTray->setPosition(50, 20);
+    tray->addChild(inTray);
+
+    float small = KivoScreenManager::getInstance()->getScreenSmallScale();
+    engine::Touch touch(0, {500, 700});
+    view->setDropNode(inTray.get());
+    view->onDropBegin(&touch, "common/hui.png", true, true);
+    auto* picture = dynamic_cast<engine::Sprite*>(dropping());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getFileName(), "common/hui.png");
+    EXPECT_EQ(picture->getLocalZOrder(), 100);
+    EXPECT_FLOAT_EQ(picture->getScaleX(), small);
+    EXPECT_TRUE(inTray->isVisible()) << "visible = true keeps the tool shown";
+
+    engine::MotionStreak* trail = nullptr;
+    for (const auto& child : KivoEffectLayer::getInstance()->getChildren()) {
+        if (auto* s = dynamic_cast<engine::MotionStreak*>(child.get())) trail = s;
+    }
+    ASSERT_NE(trail, nullptr);
+    EXPECT_FLOAT_EQ(trail->getFadeTime(), 1.0f);
+    EXPECT_FLOAT_EQ(trail->getMinSegment(), 1.0f);
+    EXPECT_FLOAT_EQ(trail->getStrokeWidth(), 10.0f * small);
+    EXPECT_EQ(trail->getPictureName(), "common/streak.png");
+    EXPECT_EQ(trail->getLocalZOrder(), 0);
+    EXPECT_EQ(trail->getPosition(), picture->getPosition());
+    touch.moveTo({520, 650});
+    view->onDropMove(&touch);
+    EXPECT_EQ(trail->getPosition(), (engine::Vec2{520, 650}));
+
+    view->onDropEnd(&touch);
+    for (const auto& child : KivoEffectLayer::getInstance()->getChildren()) {
+        EXPECT_EQ(dynamic_cast<engine::MotionStreak*>(child.get()), nullptr) << "the trail ends with the drag";
+    }
+    frames(9);
+    EXPECT_NEAR(picture->getPositionX(), (520 + 200) / 2.0f, 0.5);
+    EXPECT_NEAR(picture->getPositionY(), (650 + 340) / 2.0f, 0.5);
+    frames(8);
+    EXPECT_NEAR(picture->getPositionX(), 200, 12);
+    EXPECT_NEAR(picture->getPositionY(), 340, 12);
 }
 
 }  // namespace
