@@ -8,9 +8,9 @@ CollectionManager::CollectionManager() {
     for (int id = 1; id <= 11; ++id) m_entries.push_back({id, 100 * id - 95, false});
 }
 
-CollectionEntry CollectionManager::getCollection(int id) const {
+CollectionEntry CollectionManager::getCollect(int id) const {
     for (const auto& e : m_entries) {
         if (e.id == id) return e;
     }
-    return {id, 100 * id - 95, false};
+    return {id, 0, false};
 }

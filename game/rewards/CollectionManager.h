@@ -19,8 +19,8 @@ public:
     virtual int getNewOpenCollection() const { return m_newOpenCollection; }
     virtual void setNewOpenCollection(int id) { m_newOpenCollection = id; }
 
-    // A copy of the entry, or a closed one for an unknown id.
-    CollectionEntry getCollection(int id) const;
+    // A copy of the entry, or {id, 0, false} for an unknown id.
+    CollectionEntry getCollect(int id) const;
     std::vector<CollectionEntry>& entries() { return m_entries; }
     const std::vector<CollectionEntry>& entries() const { return m_entries; }
 

@@ -28,7 +28,7 @@ const Vec2 kDimPosition{340, 512};
 constexpr uint8_t kReturning = 254;
 
 bool isOpen(const Node* card) {
-    return CollectionManager::getInstance()->getCollection(card->getTag()).open;
+    return CollectionManager::getInstance()->getCollect(card->getTag()).open;
 }
 
 void addSparkle(Node* card) {

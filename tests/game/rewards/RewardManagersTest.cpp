@@ -5,6 +5,7 @@
 #include "game/rewards/CollectionManager.h"
 #include "game/rewards/MapManager.h"
 #include "game/rewards/TrophyManager.h"
+#include "game/state/KivoData.h"
 #include "game/state/KivoLocalManager.h"
 #include "tests/game/GameFixture.h"
 
@@ -46,17 +47,22 @@ TEST_F(RewardManagersTest, AStepIsMarkedShownOnlyWhenOpenAndNotShownYet) {
         {"closed", false, false, false},
         {"already shown", true, true, false},
     };
+    KivoLocalManager::getInstance()->onReadLocal();
+    int marker = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        relaunch();
+        // A save writes the coins too: a new balance in memory tells whether this call saved.
+        KivoData::getInstance()->setCoinNum(++marker);
         MapEntry& step = MapManager::getInstance()->entries()[3];
         step.open = c.open;
         step.buyOpen = c.buyOpen;
         MapManager::getInstance()->onOpenBuyMap(4);
         EXPECT_EQ(MapManager::getInstance()->getMap(4).buyOpen, c.buyOpen || c.open);
         frames(1);
-        EXPECT_EQ(app().settings().getBoolForKey("map4_buy_open", false), c.saved);
-        EXPECT_EQ(app().settings().keys().empty(), !c.saved);
+        EXPECT_EQ(app().settings().getIntegerForKey("coin", 0) == marker, c.saved);
+        if (c.saved) {
+            EXPECT_TRUE(app().settings().getBoolForKey("map4_buy_open", false));
+        }
     }
 }
 
