@@ -412,8 +412,8 @@ TEST_F(ButtonLayerTest, NextOpensTheFollowingMapStepAndACardAndSaves) {
     tapNode(bar()->getNextButton());
     EXPECT_TRUE(MapManager::getInstance()->getMap(4).open);
     EXPECT_EQ(MapManager::getInstance()->getNewOpenMap(), 4);
-    EXPECT_TRUE(CollectionManager::getInstance()->getCollection(1).open);
-    EXPECT_FALSE(CollectionManager::getInstance()->getCollection(2).open);
+    EXPECT_TRUE(CollectionManager::getInstance()->getCollect(1).open);
+    EXPECT_FALSE(CollectionManager::getInstance()->getCollect(2).open);
     frames(1);  // the store commits at the end of the frame
     EXPECT_TRUE(app().settings().getBoolForKey("map4_open"));
     EXPECT_TRUE(app().settings().getBoolForKey("collection1_open"));
@@ -435,7 +435,7 @@ TEST_F(ButtonLayerTest, TheLastButtonReturnsToTheStepBefore) {
         EXPECT_NE(findStepEnd(), nullptr);
         advance(2.5);
         EXPECT_EQ(KivoScreenManager::getInstance()->getCurrentScene(), c.to);
-        EXPECT_FALSE(CollectionManager::getInstance()->getCollection(1).open) << "going back earns nothing";
+        EXPECT_FALSE(CollectionManager::getInstance()->getCollect(1).open) << "going back earns nothing";
     }
 }
 

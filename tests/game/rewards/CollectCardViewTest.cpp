@@ -63,7 +63,15 @@ TEST_F(CollectCardViewTest, AFinishedStepFliesItsNewCardIntoTheAlbumButtonOnTheN
     EXPECT_EQ(trails[0]->getName(), "particle");
     EXPECT_EQ(trails[0]->getPosition(), core->getPosition());
 
-    frames(239);
+    // The card breathes around its layout scale while the light turns once every 2 s.
+    float rest = core->getScale();
+    frames(30);
+    EXPECT_NEAR(core->getScale(), rest * 1.1f, 0.001f);
+    EXPECT_NEAR(guang->getRotation(), 90.0f, 0.01f);
+    frames(30);
+    EXPECT_NEAR(core->getScale(), rest * 0.9f, 0.001f);
+    EXPECT_NEAR(guang->getRotation(), 180.0f, 0.01f);
+    frames(179);
     EXPECT_TRUE(guang->isVisible());
     EXPECT_FALSE(chimeLooping());
     frames(2);  // 4 s: off to the button

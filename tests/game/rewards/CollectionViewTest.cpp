@@ -124,6 +124,13 @@ TEST_F(CollectionViewTest, AWonCardEnlargesOnATapAndTheNextTapPutsItBack) {
     EXPECT_EQ(static_cast<engine::Sprite*>(big)->getTexture(),
               static_cast<engine::Sprite*>(five)->getTexture());
     EXPECT_EQ(dim->getPosition(), engine::Vec2(340, 512));
+    {
+        // Twice the window over the picture, times the album's own scale: it dims all around.
+        auto* picture = static_cast<engine::Sprite*>(dim);
+        engine::Size window = app().getWindowSize();
+        EXPECT_FLOAT_EQ(dim->getScaleX(), 2 * window.width / picture->getContentSize().width * ui->getScaleX());
+        EXPECT_FLOAT_EQ(dim->getScaleY(), 2 * window.height / picture->getContentSize().height * ui->getScaleY());
+    }
     EXPECT_FALSE(five->isVisible());
     EXPECT_EQ(big->getPosition(), rest);
     EXPECT_FLOAT_EQ(big->getScale(), restScale);

@@ -27,6 +27,9 @@ TEST_F(RewardManagersTest, UnknownIdsGiveClosedEntries) {
         EXPECT_FALSE(trophy.open);
         EXPECT_EQ(trophy.x, 0);
         EXPECT_EQ(trophy.y, 0);
+    }
+    for (int id : {0, 12, -3}) {
+        SCOPED_TRACE(id);
         CollectionEntry card = CollectionManager::getInstance()->getCollect(id);
         EXPECT_EQ(card.id, id);
         EXPECT_EQ(card.number, 0);

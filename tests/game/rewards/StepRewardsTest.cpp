@@ -54,7 +54,7 @@ TEST_F(StepRewardsTest, AFinishedStepOpensTheNextMapStepAndTheLowestClosedCard) 
         }
         EXPECT_EQ(MapManager::getInstance()->getNewOpenMap(), c.opensMap);
         EXPECT_EQ(openCards(), c.card ? 1 : 0);
-        EXPECT_EQ(CollectionManager::getInstance()->getCollection(1).open, c.card);
+        EXPECT_EQ(CollectionManager::getInstance()->getCollect(1).open, c.card);
         app().settings().commit();
         EXPECT_EQ(app().settings().getBoolForKey("collection1_open"), c.card);
         if (c.opensMap) {
@@ -68,7 +68,7 @@ TEST_F(StepRewardsTest, CardsOpenInOrderAndStopWhenAllAreOpen) {
         SCOPED_TRACE(round);
         StepRewards::onStepFinished(SCENE_DRESS);
         EXPECT_EQ(openCards(), std::min(round, 11));
-        EXPECT_TRUE(CollectionManager::getInstance()->getCollection(std::min(round, 11)).open);
+        EXPECT_TRUE(CollectionManager::getInstance()->getCollect(std::min(round, 11)).open);
     }
     // Replaying a step whose follower is already open opens nothing new on the map.
     MapManager::getInstance()->setNewOpenMap(0);
@@ -87,8 +87,8 @@ TEST_F(StepRewardsTest, AnOpenedCardSkipsToTheNextClosedOne) {
     CollectionManager::getInstance()->entries()[0].open = true;
     CollectionManager::getInstance()->entries()[2].open = true;
     StepRewards::onStepFinished(SCENE_MAKEUP);
-    EXPECT_TRUE(CollectionManager::getInstance()->getCollection(2).open);
-    EXPECT_FALSE(CollectionManager::getInstance()->getCollection(4).open);
+    EXPECT_TRUE(CollectionManager::getInstance()->getCollect(2).open);
+    EXPECT_FALSE(CollectionManager::getInstance()->getCollect(4).open);
     EXPECT_EQ(openCards(), 3);
 }
 

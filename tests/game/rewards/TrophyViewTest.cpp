@@ -76,13 +76,17 @@ TEST_F(TrophyViewTest, AWonTrophyHoldsUpTheMapChoiceWithItsOpeningThenTheRoomSho
     frames(30);  // popped up: the light comes on
     EXPECT_NEAR(trophy->getScale(), 1.0f, 0.05f);
     EXPECT_TRUE(guang->isVisible());
+    EXPECT_NEAR(guang->getRotation(), 90.0f, 0.01f);
 
     // The map stays waiting for the switch it asked for; the opening is not asked again.
     test().tap("ditu/step/step[3]");
     frames(60);
     EXPECT_EQ(scene(), SCENE_MAP);
+    EXPECT_NEAR(trophy->getScale(), 1.2f, 0.01f) << "then it pulses between 1.2 and 0.8";
+    frames(60);
+    EXPECT_NEAR(trophy->getScale(), 0.8f, 0.01f);
 
-    frames(240 - 30 - 60 - 1);
+    frames(240 - 30 - 120 - 1);
     EXPECT_EQ(scene(), SCENE_MAP);
     frames(2);
     EXPECT_EQ(scene(), SCENE_TROPHY);

@@ -45,7 +45,7 @@ TEST_F(SavedProgressTest, AFreshInstallReadsTheDefaults) {
         EXPECT_EQ(e.x, 0);
         EXPECT_EQ(e.y, 0);
     }
-    EXPECT_EQ(CollectionManager::getInstance()->getCollection(2).number, 105);
+    EXPECT_EQ(CollectionManager::getInstance()->getCollect(2).number, 105);
     EXPECT_TRUE(app().settings().keys().empty()) << "reading writes nothing";
 }
 

@@ -323,8 +323,8 @@ TEST_F(DropViewTest, ThePictureFollowsAtSmallScaleAndFliesBackToTheToolInsideIts
     EXPECT_NEAR(picture->getPositionX(), (520 + 200) / 2.0f, 0.5);
     EXPECT_NEAR(picture->getPositionY(), (650 + 340) / 2.0f, 0.5);
     frames(8);
-    EXPECT_NEAR(picture->getPositionX(), 200, 12);
-    EXPECT_NEAR(picture->getPositionY(), 340, 12);
+    EXPECT_NEAR(picture->getPositionX(), 520 - 320 * 17 / 18.0f, 0.5);
+    EXPECT_NEAR(picture->getPositionY(), 650 - 310 * 17 / 18.0f, 0.5);
 }
 
 }  // namespace
