@@ -1,6 +1,7 @@
 #include "game/rewards/CollectionManager.h"
 
 #include "game/app/KivoSingleton.h"
+#include "game/state/KivoLocalManager.h"
 
 CollectionManager* CollectionManager::getInstance() { return kivoSingleton<CollectionManager>(); }
 
@@ -13,4 +14,14 @@ CollectionEntry CollectionManager::getCollect(int id) const {
         if (e.id == id) return e;
     }
     return {id, 0, false};
+}
+
+void CollectionManager::onOpenCollect() {
+    for (CollectionEntry& card : m_entries) {
+        if (card.open) continue;
+        card.open = true;
+        m_newOpenCollection = card.id;
+        KivoLocalManager::getInstance()->onWriteLocal();
+        return;
+    }
 }

@@ -21,6 +21,9 @@ public:
 
     // A copy of the entry, or {id, 0, false} for an unknown id.
     CollectionEntry getCollect(int id) const;
+    // Play earns a card: the lowest closed one opens, is kept as the new card and the progress is
+    // saved. Nothing happens once all are open.
+    void onOpenCollect();
     std::vector<CollectionEntry>& entries() { return m_entries; }
     const std::vector<CollectionEntry>& entries() const { return m_entries; }
 

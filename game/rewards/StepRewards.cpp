@@ -3,7 +3,6 @@
 #include "game/app/KivoScreenManager.h"
 #include "game/rewards/CollectionManager.h"
 #include "game/rewards/MapManager.h"
-#include "game/state/KivoLocalManager.h"
 
 namespace {
 constexpr int kLastMapStep = 6;
@@ -27,11 +26,5 @@ void StepRewards::onStepFinished(int scene) {
     // The map leads on step by step: finishing one opens the next (the last opens nothing).
     if (step < kLastMapStep) MapManager::getInstance()->onOpenMap(step + 1);
     // Every finished step wins the album's next card, lowest id first, until all are open.
-    for (CollectionEntry& card : CollectionManager::getInstance()->entries()) {
-        if (card.open) continue;
-        card.open = true;
-        CollectionManager::getInstance()->setNewOpenCollection(card.id);
-        KivoLocalManager::getInstance()->onWriteLocal();
-        break;
-    }
+    CollectionManager::getInstance()->onOpenCollect();
 }
