@@ -186,15 +186,13 @@ private:
 
 void BM_EngineSprites(benchmark::State& state) {
     EngineScene scene;
-    for (auto _ : state)
-        scene.frame();
+    for (auto _ : state) scene.frame();
     state.counters["drawCalls"] = scene.drawCalls();
 }
 
 void BM_RawSdlSprites(benchmark::State& state) {
     RawScene scene;
-    for (auto _ : state)
-        scene.frame();
+    for (auto _ : state) scene.frame();
 }
 
 double median(std::vector<double> values) {
@@ -241,8 +239,7 @@ BENCHMARK(BM_EngineOverRaw)->Unit(benchmark::kMillisecond)->Iterations(60);
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     if (g_rawMs > 0.0) {
         std::printf(

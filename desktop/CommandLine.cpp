@@ -82,8 +82,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
         {"--seed",
          [&](const std::string& v) {
              long seed = 0;
-             if (!parseInt(v, seed))
-                 return "--seed wants an integer, not '" + v + "'";
+             if (!parseInt(v, seed)) return "--seed wants an integer, not '" + v + "'";
              o.seed = seed;
              return std::string();
          }},
@@ -141,8 +140,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
             return result;
         }
     }
-    if (o.help)
-        return result;
+    if (o.help) return result;
 
     if (!o.replayFile.empty() && !o.scriptFile.empty()) {
         result.error = "--replay and --script cannot be used together";
@@ -156,8 +154,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
 
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return parseCommandLine(args);
 }
 

@@ -44,8 +44,7 @@ void callHost(const char* method) {
 std::shared_ptr<Node> picture(const std::string& file, Size fallbackSize, Color3B fallbackColor) {
     engine::App* app = engine::App::current();
     if (app && app->fileSystem().isFileExist(file)) {
-        if (std::shared_ptr<engine::Sprite> sprite = engine::Sprite::create(file))
-            return sprite;
+        if (std::shared_ptr<engine::Sprite> sprite = engine::Sprite::create(file)) return sprite;
     }
     std::shared_ptr<HostBox> box = HostBox::create(fallbackSize, fallbackColor);
     box->setAnchorPoint({0.5f, 0.5f});
@@ -68,8 +67,7 @@ std::shared_ptr<Node> button(Node& parent, const std::string& name, const std::s
 }
 
 bool hit(const Node* node, Vec2 world) {
-    if (!node || !node->isVisible())
-        return false;
+    if (!node || !node->isVisible()) return false;
     const Size& size = node->getContentSize();
     return node->getNodeToWorldTransform().applyToRect({0, 0, size.width, size.height}).containsPoint(world);
 }
@@ -77,8 +75,7 @@ bool hit(const Node* node, Vec2 world) {
 class DemoLayer : public engine::Layer {
 public:
     bool init() override {
-        if (!engine::Layer::init())
-            return false;
+        if (!engine::Layer::init()) return false;
         setName("demo");
         build();
         return true;
@@ -99,8 +96,7 @@ public:
         app.touchDispatcher().addListenerWithSceneGraphPriority(m_touch, this);
         m_keys = engine::KeyboardListener::create();
         m_keys->onKeyReleased = [this](int key, engine::Event*) {
-            if (key != engine::KeyboardListener::kKeyBack)
-                return;
+            if (key != engine::KeyboardListener::kKeyBack) return;
             // As a phone game does: the host's panel on the first press of a run, its exit dialog after.
             callHost(m_backPressed ? "showExit" : "showCommon");
             m_backPressed = true;
@@ -114,8 +110,7 @@ public:
         });
         app.bridge().addNotificationHandler(kivo_host::kRewardVideoClose, [self] {
             auto layer = std::static_pointer_cast<DemoLayer>(self.lock());
-            if (!layer)
-                return;
+            if (!layer) return;
             layer->m_video->setColor(kVideoWaiting);
             layer->m_video->setTag(layer->m_video->getTag() + 1);
         });
@@ -187,11 +182,9 @@ private:
     bool touchBegan(Vec2 point) {
         m_pressed = nullptr;
         for (Node* b : {m_button, m_video, m_more, m_photo}) {
-            if (hit(b, point))
-                m_pressed = b;
+            if (hit(b, point)) m_pressed = b;
         }
-        if (!m_pressed)
-            return false;
+        if (!m_pressed) return false;
         m_pressed->setScale(0.95f);
         return true;
     }
@@ -199,11 +192,9 @@ private:
     void touchEnded(Vec2 point) {
         Node* pressed = m_pressed;
         m_pressed = nullptr;
-        if (!pressed)
-            return;
+        if (!pressed) return;
         pressed->setScale(1.0f);
-        if (!hit(pressed, point))
-            return;
+        if (!hit(pressed, point)) return;
         if (pressed == m_button) {
             m_lamp->setTag(m_lamp->getTag() + 1);
             m_lamp->setColor(m_lamp->getTag() % 2 ? kLampOn : kLampOff);
@@ -225,10 +216,8 @@ private:
         engine::App& app = *engine::App::current();
         const engine::HostBridge::CallResult path =
             app.bridge().callStatic(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature);
-        if (!path.found || path.value.empty())
-            return;
-        if (!Screenshot::save(app, path.value))
-            return;
+        if (!path.found || path.value.empty()) return;
+        if (!Screenshot::save(app, path.value)) return;
         runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),
                                            engine::CallFunc::create([] { callHost("savePrintScreen"); })));
     }

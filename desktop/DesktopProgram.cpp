@@ -35,8 +35,7 @@ std::string makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path(ec) / "kivo-replay-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!mkdtemp(buffer.data()))
-        return {};
+    if (!mkdtemp(buffer.data())) return {};
     return buffer.data();
 }
 
@@ -64,8 +63,7 @@ bool DesktopProgram::openWindow() {
         return false;
     }
     Uint32 flags = SDL_WINDOW_SHOWN;
-    if (m_acceptInput)
-        flags |= SDL_WINDOW_RESIZABLE;
+    if (m_acceptInput) flags |= SDL_WINDOW_RESIZABLE;
     m_window = SDL_CreateWindow("Kivo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_options.width,
                                 m_options.height, flags);
     if (!m_window) {
@@ -116,57 +114,42 @@ void DesktopProgram::handleEvent(const SDL_Event& event) {
         return engine::Vec2(static_cast<float>(x), app.getWindowSize().height - static_cast<float>(y));
     };
     switch (event.type) {
-        case SDL_QUIT:
-            m_session->requestQuit();
-            break;
+        case SDL_QUIT: m_session->requestQuit(); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    m_minimised = true;
-                    break;
+                case SDL_WINDOWEVENT_MINIMIZED: m_minimised = true; break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    m_minimised = false;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    m_unfocused = true;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    m_unfocused = false;
-                    break;
+                case SDL_WINDOWEVENT_MAXIMIZED: m_minimised = false; break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: m_unfocused = true; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: m_unfocused = false; break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (m_acceptInput)
                         input.apply(InputEvent::resize(event.window.data1, event.window.data2));
                     break;
-                default:
-                    break;
+                default: break;
             }
             setBackground(m_minimised || (m_unfocused && !m_driven));
             break;
         case SDL_MOUSEBUTTONDOWN:
             // A touch screen's first finger arrives here too, as SDL's mouse.
-            if (!m_acceptInput || event.button.button != SDL_BUTTON_LEFT)
-                break;
+            if (!m_acceptInput || event.button.button != SDL_BUTTON_LEFT) break;
             m_mouseDown = true;
             SDL_CaptureMouse(SDL_TRUE);
             input.apply(InputEvent::touch(InputEvent::Kind::Down, 0, world(event.button.x, event.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (!m_acceptInput || !m_mouseDown)
-                break;
+            if (!m_acceptInput || !m_mouseDown) break;
             input.apply(InputEvent::touch(InputEvent::Kind::Move, 0, world(event.motion.x, event.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (!m_acceptInput || event.button.button != SDL_BUTTON_LEFT || !m_mouseDown)
-                break;
+            if (!m_acceptInput || event.button.button != SDL_BUTTON_LEFT || !m_mouseDown) break;
             m_mouseDown = false;
             SDL_CaptureMouse(SDL_FALSE);
             input.apply(InputEvent::touch(InputEvent::Kind::Up, 0, world(event.button.x, event.button.y)));
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat)
-                break;
+            if (event.key.repeat) break;
             if (event.key.keysym.sym == SDLK_F11) {
                 const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -175,36 +158,29 @@ void DesktopProgram::handleEvent(const SDL_Event& event) {
             }
             break;
         case SDL_KEYUP:
-            if (!m_acceptInput)
-                break;
+            if (!m_acceptInput) break;
             if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
                 event.key.keysym.sym == SDLK_AC_BACK) {
                 input.apply(InputEvent::back());
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 bool DesktopProgram::windowFrame() {
     engine::App& app = m_session->app();
     SDL_Event event;
-    while (SDL_PollEvent(&event))
-        handleEvent(event);
+    while (SDL_PollEvent(&event)) handleEvent(event);
     // In the background no time passes: wait for the window to come back.
     while (!app.isAnimating() && !m_session->isQuitRequested()) {
-        if (SDL_WaitEventTimeout(&event, 200))
-            handleEvent(event);
+        if (SDL_WaitEventTimeout(&event, 200)) handleEvent(event);
     }
-    if (m_session->isQuitRequested() || frameLimitReached())
-        return false;
+    if (m_session->isQuitRequested() || frameLimitReached()) return false;
 
     const double now = wallClock();
-    if (m_nextFrame == 0.0 || now - m_nextFrame > 0.25)
-        m_nextFrame = now;  // too far behind: start afresh
-    if (m_nextFrame > now)
-        std::this_thread::sleep_for(std::chrono::duration<double>(m_nextFrame - now));
+    if (m_nextFrame == 0.0 || now - m_nextFrame > 0.25) m_nextFrame = now;  // too far behind: start afresh
+    if (m_nextFrame > now) std::this_thread::sleep_for(std::chrono::duration<double>(m_nextFrame - now));
     m_nextFrame += app.getAnimationInterval();
     app.frame(static_cast<float>(engine::App::kFixedStep));
     return !m_session->isQuitRequested();
@@ -223,39 +199,32 @@ int DesktopProgram::runReplay(const InputRecording& recording) {
             }
             ++next;
         }
-        if (app.frameCount() >= recording.endFrame && next >= recording.entries.size())
-            break;
-        if (!m_session->stepFrame())
-            break;
+        if (app.frameCount() >= recording.endFrame && next >= recording.entries.size()) break;
+        if (!m_session->stepFrame()) break;
     }
     return 0;
 }
 
 int DesktopProgram::runInteractiveScript() {
     ScriptRunner& runner = m_session->runner();
-    if (m_options.headless)
-        return runner.runInteractive(std::cin, std::cout);
+    if (m_options.headless) return runner.runInteractive(std::cin, std::cout);
     LineReader reader(std::cin);
     int lineNumber = 0;
     for (;;) {
         if (std::optional<std::string> line = reader.poll()) {
             const ScriptRunner::Result result = runner.runLine(*line, ++lineNumber);
             std::cout << ScriptRunner::replyLine(result, lineNumber) << std::endl;
-            if (result.stop)
-                break;
+            if (result.stop) break;
             continue;
         }
-        if (reader.atEnd())
-            break;
-        if (!m_session->stepFrame())
-            break;
+        if (reader.atEnd()) break;
+        if (!m_session->stepFrame()) break;
     }
     return 0;
 }
 
 int DesktopProgram::run() {
-    if (m_options.verbose)
-        engine::setLogLevel(engine::LogLevel::Debug);
+    if (m_options.verbose) engine::setLogLevel(engine::LogLevel::Debug);
     std::optional<InputRecording> recording;
     if (!m_options.replayFile.empty()) {
         std::string error;
@@ -282,13 +251,10 @@ int DesktopProgram::run() {
         m_tempDataDir = makeTempDir();
         dataDir = m_tempDataDir;
     }
-    if (dataDir.empty())
-        dataDir = UserFolders::dataDir();
-    if (dataDir.empty())
-        engine::logWarning("no data folder (HOME is not set): progress is not saved");
+    if (dataDir.empty()) dataDir = UserFolders::dataDir();
+    if (dataDir.empty()) engine::logWarning("no data folder (HOME is not set): progress is not saved");
 
-    if (!m_options.headless && !openWindow())
-        return 1;
+    if (!m_options.headless && !openWindow()) return 1;
 
     DesktopSession::Config config;
     config.app.windowSize =
@@ -309,16 +275,14 @@ int DesktopProgram::run() {
         m_session->setFrameStepper([this] { return windowFrame(); });
     } else if (m_options.frames > 0) {
         m_session->setFrameStepper([this] {
-            if (frameLimitReached())
-                return false;
+            if (frameLimitReached()) return false;
             m_session->app().frame(static_cast<float>(engine::App::kFixedStep));
             return true;
         });
     }
 
     if (!m_options.recordFile.empty()) {
-        if (!m_recorder.open(m_options.recordFile, seed, m_options.width, m_options.height))
-            return 2;
+        if (!m_recorder.open(m_options.recordFile, seed, m_options.width, m_options.height)) return 2;
         m_session->input().setRecorder(&m_recorder);
     }
 
@@ -343,8 +307,7 @@ int DesktopProgram::run() {
         std::string error;
         if (!Screenshot::save(m_session->app(), path, &error)) {
             engine::logError(error);
-            if (status == 0)
-                status = 1;
+            if (status == 0) status = 1;
         }
     }
     if (m_options.dump) {

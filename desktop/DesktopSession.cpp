@@ -13,8 +13,7 @@ namespace desktop {
 DesktopSession::DesktopSession(Config config) {
     m_app = std::make_unique<engine::App>(config.app);
     m_launcher = std::make_unique<ProcessLauncher>();
-    if (!config.pictureFolder.empty())
-        m_pictures = std::make_unique<PictureFolder>(config.pictureFolder);
+    if (!config.pictureFolder.empty()) m_pictures = std::make_unique<PictureFolder>(config.pictureFolder);
 
     HostSimulator::Services services;
     services.pictures = m_pictures.get();
@@ -57,16 +56,13 @@ DesktopSession::~DesktopSession() {
 
 void DesktopSession::start(const GameEntry& game) {
     m_host->registerMethods();
-    if (game)
-        game(*m_app);
+    if (game) game(*m_app);
     m_overlay->sync();
 }
 
 bool DesktopSession::stepFrame() {
-    if (m_quit)
-        return false;
-    if (m_stepper)
-        return m_stepper() && !m_quit;
+    if (m_quit) return false;
+    if (m_stepper) return m_stepper() && !m_quit;
     m_app->frame(static_cast<float>(engine::App::kFixedStep));
     return !m_quit;
 }

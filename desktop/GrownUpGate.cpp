@@ -10,32 +10,27 @@ constexpr double kEpsilon = 1e-6;
 }  // namespace
 
 void GrownUpGate::press() {
-    if (m_passed)
-        return;
+    if (m_passed) return;
     m_pressed = true;
     m_held = 0.0;
 }
 
 void GrownUpGate::release() {
     m_pressed = false;
-    if (!m_passed)
-        m_held = 0.0;
+    if (!m_passed) m_held = 0.0;
 }
 
 bool GrownUpGate::update(double dt) {
-    if (!m_pressed || m_passed)
-        return false;
+    if (!m_pressed || m_passed) return false;
     m_held += dt;
-    if (m_held + kEpsilon < m_holdSeconds)
-        return false;
+    if (m_held + kEpsilon < m_holdSeconds) return false;
     m_passed = true;
     m_pressed = false;
     return true;
 }
 
 double GrownUpGate::progress() const {
-    if (m_passed)
-        return 1.0;
+    if (m_passed) return 1.0;
     return std::clamp(m_held / m_holdSeconds, 0.0, 1.0);
 }
 

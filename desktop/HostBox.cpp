@@ -7,8 +7,7 @@ namespace desktop {
 std::shared_ptr<HostBox> HostBox::create(const engine::Size& size, const engine::Color3B& color,
                                          uint8_t opacity) {
     auto box = engine::makeNode<HostBox>();
-    if (!box)
-        return nullptr;
+    if (!box) return nullptr;
     box->setContentSize(size);
     box->setColor(color);
     box->setOpacity(opacity);
@@ -18,8 +17,7 @@ std::shared_ptr<HostBox> HostBox::create(const engine::Size& size, const engine:
 void HostBox::draw(engine::Renderer& renderer, const engine::AffineTransform& toWorld) {
     const uint8_t opacity = getDisplayedOpacity();
     const engine::Size& size = getContentSize();
-    if (opacity == 0 || size.width <= 0 || size.height <= 0)
-        return;
+    if (opacity == 0 || size.width <= 0 || size.height <= 0) return;
     const engine::Vec2 bottomLeft = toWorld.apply({0, 0});
     const engine::Vec2 bottomRight = toWorld.apply({size.width, 0});
     const engine::Vec2 topLeft = toWorld.apply({0, size.height});

@@ -28,18 +28,12 @@ constexpr Color3B kGrey{120, 120, 130};
 
 const char* screenName(Kind kind) {
     switch (kind) {
-        case Kind::Interstitial:
-            return "interstitial";
-        case Kind::Video:
-            return "video";
-        case Kind::Exit:
-            return "exit";
-        case Kind::Panel:
-            return "panel";
-        case Kind::MoreGames:
-            return "moregames";
-        case Kind::Gate:
-            return "gate";
+        case Kind::Interstitial: return "interstitial";
+        case Kind::Video: return "video";
+        case Kind::Exit: return "exit";
+        case Kind::Panel: return "panel";
+        case Kind::MoreGames: return "moregames";
+        case Kind::Gate: return "gate";
     }
     return "screen";
 }
@@ -71,8 +65,7 @@ public:
     std::shared_ptr<engine::Label> text(Node& parent, const std::string& name, const std::string& value,
                                         float size, Vec2 centre, Color3B color) {
         std::shared_ptr<engine::Label> label = engine::Label::create(value, "", size * m_u);
-        if (!label)
-            return nullptr;
+        if (!label) return nullptr;
         label->setName(name);
         label->setColor(color);
         label->setPosition(centre);
@@ -116,9 +109,7 @@ private:
     float m_u;
 };
 
-int wholeSeconds(double remaining) {
-    return std::max(0, static_cast<int>(std::ceil(remaining - 1e-6)));
-}
+int wholeSeconds(double remaining) { return std::max(0, static_cast<int>(std::ceil(remaining - 1e-6))); }
 
 }  // namespace
 
@@ -128,20 +119,17 @@ HostOverlay::HostOverlay(engine::App& app, HostSimulator& host)
 }
 
 HostOverlay::~HostOverlay() {
-    if (m_layer && m_layer->getParent())
-        m_layer->removeFromParent();
+    if (m_layer && m_layer->getParent()) m_layer->removeFromParent();
 }
 
 void HostOverlay::sync() {
     engine::Scene* scene = m_app.getRunningScene();
     if (scene && m_layer->getParent() != scene) {
-        if (m_layer->getParent())
-            m_layer->removeFromParent();
+        if (m_layer->getParent()) m_layer->removeFromParent();
         scene->addChild(m_layer, kZOrder);
     }
     const Size window = m_app.getWindowSize();
-    if (m_host.version() != m_builtVersion || !(window == m_builtSize))
-        rebuild();
+    if (m_host.version() != m_builtVersion || !(window == m_builtSize)) rebuild();
     updateClocks();
 }
 
@@ -263,8 +251,7 @@ void HostOverlay::rebuild() {
     float y = (m_host.isBannerShown() ? 56 * u : 0.0f) + 40 * u;
     for (const HostSimulator::Toast& toast : m_host.toasts()) {
         std::shared_ptr<engine::Label> label = engine::Label::create(toast.text, "", 18 * u);
-        if (!label)
-            continue;
+        if (!label) continue;
         // A long path is shrunk to fit the window rather than cut.
         const float room = window.width * 0.96f - 24 * u;
         const float fit = label->getContentSize().width > room ? room / label->getContentSize().width : 1.0f;
@@ -282,15 +269,13 @@ void HostOverlay::rebuild() {
 
 void HostOverlay::updateClocks() {
     const HostSimulator::Screen* top = m_host.topScreen();
-    if (!top || !m_topScreen)
-        return;
+    if (!top || !m_topScreen) return;
     if (top->kind == Kind::Gate) {
         if (Node* bar = m_topScreen->getChildByName("progress"))
             bar->setScaleX(static_cast<float>(top->gate.progress()));
         return;
     }
-    if (top->remaining < 0.0)
-        return;
+    if (top->remaining < 0.0) return;
     if (top->kind == Kind::Video) {
         const double length = m_host.timings().videoLengthSeconds;
         if (Node* bar = m_topScreen->getChildByName("progress"); bar && length > 0) {
@@ -298,8 +283,7 @@ void HostOverlay::updateClocks() {
         }
     }
     const int seconds = wholeSeconds(top->remaining);
-    if (seconds == m_shownSeconds)
-        return;
+    if (seconds == m_shownSeconds) return;
     m_shownSeconds = seconds;
     if (auto* label = dynamic_cast<engine::Label*>(m_topScreen->getChildByName("countdown"))) {
         label->setString(top->kind == Kind::Video ? "Reward in " + std::to_string(seconds) + " s"
@@ -308,25 +292,20 @@ void HostOverlay::updateClocks() {
 }
 
 Node* HostOverlay::buttonAt(Vec2 point) const {
-    if (!m_topScreen)
-        return nullptr;
+    if (!m_topScreen) return nullptr;
     std::vector<Node*> nodes;
     m_topScreen->collectInDrawOrder(nodes);
     // The top-most drawn button wins.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (isButton((*it)->getName()) && worldBox(**it).containsPoint(point))
-            return *it;
+        if (isButton((*it)->getName()) && worldBox(**it).containsPoint(point)) return *it;
     }
     return nullptr;
 }
 
 void HostOverlay::press(const std::string& button) {
-    if (button == "close")
-        m_host.closeTop();
-    if (button == "yes")
-        m_host.answerExit(true);
-    if (button == "no")
-        m_host.answerExit(false);
+    if (button == "close") m_host.closeTop();
+    if (button == "yes") m_host.answerExit(true);
+    if (button == "no") m_host.answerExit(false);
 }
 
 void HostOverlay::touchBegan(int id, Vec2 point) {
@@ -334,14 +313,12 @@ void HostOverlay::touchBegan(int id, Vec2 point) {
     Node* button = buttonAt(point);
     const std::string name = button ? button->getName() : std::string();
     m_pressed[id] = name;
-    if (name == "hold")
-        m_host.pressGate();
+    if (name == "hold") m_host.pressGate();
 }
 
 void HostOverlay::touchMoved(int id, Vec2 point) {
     const auto it = m_pressed.find(id);
-    if (it == m_pressed.end() || it->second != "hold")
-        return;
+    if (it == m_pressed.end() || it->second != "hold") return;
     Node* button = buttonAt(point);
     if (!button || button->getName() != "hold") {
         // Sliding off the button lets go of it.
@@ -352,8 +329,7 @@ void HostOverlay::touchMoved(int id, Vec2 point) {
 
 void HostOverlay::touchEnded(int id, Vec2 point) {
     const auto it = m_pressed.find(id);
-    if (it == m_pressed.end())
-        return;
+    if (it == m_pressed.end()) return;
     const std::string name = it->second;
     m_pressed.erase(it);
     if (name == "hold") {
@@ -361,18 +337,15 @@ void HostOverlay::touchEnded(int id, Vec2 point) {
         return;
     }
     Node* button = buttonAt(point);
-    if (!name.empty() && button && button->getName() == name)
-        press(name);
+    if (!name.empty() && button && button->getName() == name) press(name);
     sync();
 }
 
 void HostOverlay::touchCancelled(int id, Vec2 point) {
     (void)point;
     const auto it = m_pressed.find(id);
-    if (it == m_pressed.end())
-        return;
-    if (it->second == "hold")
-        m_host.releaseGate();
+    if (it == m_pressed.end()) return;
+    if (it->second == "hold") m_host.releaseGate();
     m_pressed.erase(it);
 }
 

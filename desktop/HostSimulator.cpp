@@ -60,8 +60,7 @@ void HostSimulator::update(double dt) {
         // Only the top screen's clock runs: a screen covered by another waits.
         Screen& top = m_screens.back();
         if (top.kind == ScreenKind::Gate) {
-            if (top.gate.update(dt))
-                passGate();
+            if (top.gate.update(dt)) passGate();
         } else if (top.remaining >= 0.0) {
             top.remaining -= dt;
             if (top.remaining <= kEpsilon) {
@@ -92,8 +91,7 @@ const std::vector<std::string>& HostSimulator::commandNames() {
 
 bool HostSimulator::command(const std::string& name, std::string* error) {
     auto fail = [&](const std::string& reason) {
-        if (error)
-            *error = reason;
+        if (error) *error = reason;
         return false;
     };
     const Screen* top = topScreen();
@@ -114,68 +112,52 @@ bool HostSimulator::command(const std::string& name, std::string* error) {
         return true;
     }
     if (name == "exit-yes" || name == "exit-no") {
-        if (!top || top->kind != ScreenKind::Exit)
-            return fail("no exit dialog is shown");
+        if (!top || top->kind != ScreenKind::Exit) return fail("no exit dialog is shown");
         answerExit(name == "exit-yes");
         return true;
     }
     if (name == "close") {
-        if (!top)
-            return fail("no host screen is shown");
+        if (!top) return fail("no host screen is shown");
         closeTop();
         return true;
     }
     if (name == "gate-pass") {
-        if (!top || top->kind != ScreenKind::Gate)
-            return fail("no grown-up gate is shown");
+        if (!top || top->kind != ScreenKind::Gate) return fail("no grown-up gate is shown");
         passGate();
         return true;
     }
     std::string known;
-    for (const std::string& n : commandNames())
-        known += (known.empty() ? "" : ", ") + n;
+    for (const std::string& n : commandNames()) known += (known.empty() ? "" : ", ") + n;
     return fail("unknown host command '" + name + "' (known: " + known + ")");
 }
 
 bool HostSimulator::back() {
-    if (m_screens.empty())
-        return false;
+    if (m_screens.empty()) return false;
     closeTop();
     return true;
 }
 
 void HostSimulator::closeTop() {
-    if (m_screens.empty())
-        return;
+    if (m_screens.empty()) return;
     switch (m_screens.back().kind) {
-        case ScreenKind::Video:
-            closeVideo();
-            break;
-        case ScreenKind::Exit:
-            answerExit(false);
-            break;
-        default:
-            pop();
-            break;
+        case ScreenKind::Video: closeVideo(); break;
+        case ScreenKind::Exit: answerExit(false); break;
+        default: pop(); break;
     }
 }
 
 void HostSimulator::answerExit(bool yes) {
-    if (m_screens.empty() || m_screens.back().kind != ScreenKind::Exit)
-        return;
+    if (m_screens.empty() || m_screens.back().kind != ScreenKind::Exit) return;
     pop();
-    if (yes && m_services.quit)
-        m_services.quit();
+    if (yes && m_services.quit) m_services.quit();
 }
 
 void HostSimulator::pressGate() {
-    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Gate)
-        m_screens.back().gate.press();
+    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Gate) m_screens.back().gate.press();
 }
 
 void HostSimulator::releaseGate() {
-    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Gate)
-        m_screens.back().gate.release();
+    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Gate) m_screens.back().gate.release();
 }
 
 void HostSimulator::showToast(const std::string& text) {
@@ -185,15 +167,13 @@ void HostSimulator::showToast(const std::string& text) {
 }
 
 void HostSimulator::showBanner() {
-    if (m_banner)
-        return;
+    if (m_banner) return;
     m_banner = true;
     changed();
 }
 
 void HostSimulator::hideBanner() {
-    if (!m_banner)
-        return;
+    if (!m_banner) return;
     m_banner = false;
     changed();
 }
@@ -223,18 +203,15 @@ void HostSimulator::showRewardVideo() {
 void HostSimulator::closeVideo() {
     const auto it = std::find_if(m_screens.rbegin(), m_screens.rend(),
                                  [](const Screen& s) { return s.kind == ScreenKind::Video; });
-    if (it == m_screens.rend())
-        return;
+    if (it == m_screens.rend()) return;
     m_screens.erase(std::next(it).base());
     changed();
     m_bridge.postNotification(kVideoClosed);
-    if (!m_videoReady)
-        m_videoLoad = m_timings.videoLoadSeconds;
+    if (!m_videoReady) m_videoLoad = m_timings.videoLoadSeconds;
 }
 
 void HostSimulator::showExit() {
-    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Exit)
-        return;
+    if (!m_screens.empty() && m_screens.back().kind == ScreenKind::Exit) return;
     Screen screen;
     screen.kind = ScreenKind::Exit;
     screen.title = "Leave the game?";
@@ -248,14 +225,11 @@ void HostSimulator::showPanel() {
     push(std::move(screen));
 }
 
-void HostSimulator::showMoreGames() {
-    showGate("More games", GateTarget::MoreGames, {});
-}
+void HostSimulator::showMoreGames() { showGate("More games", GateTarget::MoreGames, {}); }
 
 std::string HostSimulator::getPicturePath() {
     m_lastPicture = m_services.pictures ? m_services.pictures->nextPath() : std::string();
-    if (m_lastPicture.empty())
-        engine::logWarning("no writable picture folder; the picture is not saved");
+    if (m_lastPicture.empty()) engine::logWarning("no writable picture folder; the picture is not saved");
     return m_lastPicture;
 }
 
@@ -263,13 +237,9 @@ void HostSimulator::savePicture() {
     showToast(m_lastPicture.empty() ? std::string("No picture to save") : "Saved to " + m_lastPicture);
 }
 
-void HostSimulator::sharePicture() {
-    showGate("Share", GateTarget::Share, m_lastPicture);
-}
+void HostSimulator::sharePicture() { showGate("Share", GateTarget::Share, m_lastPicture); }
 
-void HostSimulator::emailPicture() {
-    showGate("E-mail", GateTarget::Email, m_lastPicture);
-}
+void HostSimulator::emailPicture() { showGate("E-mail", GateTarget::Email, m_lastPicture); }
 
 void HostSimulator::showGate(const std::string& title, GateTarget target, const std::string& picture) {
     Screen screen;
@@ -314,8 +284,7 @@ void HostSimulator::openGateTarget(const Screen& gate) {
                 showToast("Picture at " + gate.picture);
             }
             break;
-        case GateTarget::None:
-            break;
+        case GateTarget::None: break;
     }
 }
 
@@ -326,8 +295,7 @@ void HostSimulator::push(Screen screen) {
 }
 
 void HostSimulator::pop() {
-    if (m_screens.empty())
-        return;
+    if (m_screens.empty()) return;
     m_screens.pop_back();
     changed();
 }

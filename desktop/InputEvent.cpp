@@ -18,16 +18,11 @@ std::string exact(float value) {
 
 const char* touchName(InputEvent::Kind kind) {
     switch (kind) {
-        case InputEvent::Kind::Down:
-            return "down";
-        case InputEvent::Kind::Move:
-            return "move";
-        case InputEvent::Kind::Up:
-            return "up";
-        case InputEvent::Kind::Cancel:
-            return "cancel";
-        default:
-            return "";
+        case InputEvent::Kind::Down: return "down";
+        case InputEvent::Kind::Move: return "move";
+        case InputEvent::Kind::Up: return "up";
+        case InputEvent::Kind::Cancel: return "cancel";
+        default: return "";
     }
 }
 
@@ -61,10 +56,8 @@ std::string InputEvent::toText() const {
         case Kind::Cancel:
             return std::string(touchName(kind)) + " " + std::to_string(id) + " " + exact(point.x) + " " +
                    exact(point.y);
-        case Kind::Back:
-            return "back";
-        case Kind::Host:
-            return "host " + host;
+        case Kind::Back: return "back";
+        case Kind::Host: return "host " + host;
         case Kind::Resize:
             return "size " + std::to_string(static_cast<int>(point.x)) + " " +
                    std::to_string(static_cast<int>(point.y));
@@ -75,19 +68,15 @@ std::string InputEvent::toText() const {
 std::optional<InputEvent> InputEvent::fromText(const std::string& text, std::string* error) {
     std::istringstream in(text);
     std::vector<std::string> words;
-    for (std::string w; in >> w;)
-        words.push_back(w);
+    for (std::string w; in >> w;) words.push_back(w);
     auto fail = [&](const std::string& reason) -> std::optional<InputEvent> {
-        if (error)
-            *error = reason;
+        if (error) *error = reason;
         return std::nullopt;
     };
-    if (words.empty())
-        return fail("empty event");
+    if (words.empty()) return fail("empty event");
     const std::string& verb = words[0];
     for (Kind kind : {Kind::Down, Kind::Move, Kind::Up, Kind::Cancel}) {
-        if (verb != touchName(kind))
-            continue;
+        if (verb != touchName(kind)) continue;
         InputEvent e;
         e.kind = kind;
         if (words.size() != 4 || !readInt(words[1], e.id) || !readFloat(words[2], e.point.x) ||
@@ -97,13 +86,11 @@ std::optional<InputEvent> InputEvent::fromText(const std::string& text, std::str
         return e;
     }
     if (verb == "back") {
-        if (words.size() != 1)
-            return fail("'back' takes nothing");
+        if (words.size() != 1) return fail("'back' takes nothing");
         return back();
     }
     if (verb == "host") {
-        if (words.size() != 2)
-            return fail("'host' wants one name");
+        if (words.size() != 2) return fail("'host' wants one name");
         return hostCommand(words[1]);
     }
     if (verb == "size") {

@@ -11,8 +11,7 @@ namespace desktop {
 std::optional<InputRecording> InputRecording::read(const std::string& path, std::string* error) {
     std::ifstream in(path);
     if (!in) {
-        if (error)
-            *error = path + ": cannot read the recording";
+        if (error) *error = path + ": cannot read the recording";
         return std::nullopt;
     }
     std::stringstream text;
@@ -29,15 +28,13 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
     bool haveHeader = false;
     bool haveEnd = false;
     auto fail = [&](const std::string& reason) -> std::optional<InputRecording> {
-        if (error)
-            *error = name + ":" + std::to_string(lineNumber) + ": " + reason;
+        if (error) *error = name + ":" + std::to_string(lineNumber) + ": " + reason;
         return std::nullopt;
     };
     while (std::getline(in, line)) {
         ++lineNumber;
         const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#')
-            continue;
+        if (first == std::string::npos || line[first] == '#') continue;
         std::istringstream words(line);
         if (!haveHeader) {
             std::string magic, seedWord, sizeWord, size;
@@ -50,15 +47,13 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
             if (version != kVersion)
                 return fail("recording version " + std::to_string(version) + " is not known");
             const std::optional<WindowSize> window = WindowSize::parse(size);
-            if (!window)
-                return fail("bad window size '" + size + "'");
+            if (!window) return fail("bad window size '" + size + "'");
             rec.width = window->width;
             rec.height = window->height;
             haveHeader = true;
             continue;
         }
-        if (haveEnd)
-            return fail("nothing may follow the end line");
+        if (haveEnd) return fail("nothing may follow the end line");
         std::string frameWord;
         uint64_t frame = 0;
         words >> frameWord;
@@ -82,12 +77,10 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
         }
         std::string reason;
         std::optional<InputEvent> event = InputEvent::fromText(rest, &reason);
-        if (!event)
-            return fail(reason);
+        if (!event) return fail(reason);
         rec.entries.push_back(Entry{frame, *event});
     }
-    if (!haveHeader)
-        return fail("empty recording");
+    if (!haveHeader) return fail("empty recording");
     if (!haveEnd) {
         // A run that stopped without writing its end: play to the last event.
         rec.endFrame = rec.entries.empty() ? 0 : rec.entries.back().frame;

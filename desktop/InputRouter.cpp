@@ -19,20 +19,15 @@ bool InputRouter::apply(const InputEvent& event, std::string* error) {
     const uint64_t frame = m_app.frameCount();
     if (event.kind == Kind::Host) {
         if (!m_host) {
-            if (error)
-                *error = "this run has no simulated host";
+            if (error) *error = "this run has no simulated host";
             return false;
         }
-        if (!m_host->command(event.host, error))
-            return false;
-        if (m_recorder)
-            m_recorder->record(frame, event);
-        if (m_overlay)
-            m_overlay->sync();
+        if (!m_host->command(event.host, error)) return false;
+        if (m_recorder) m_recorder->record(frame, event);
+        if (m_overlay) m_overlay->sync();
         return true;
     }
-    if (m_recorder)
-        m_recorder->record(frame, event);
+    if (m_recorder) m_recorder->record(frame, event);
 
     switch (event.kind) {
         case Kind::Down: {
@@ -50,22 +45,15 @@ bool InputRouter::apply(const InputEvent& event, std::string* error) {
         case Kind::Cancel: {
             const auto it = m_owners.find(event.id);
             const Owner owner = it == m_owners.end() ? Owner::Game : it->second;
-            if (event.kind != Kind::Move && it != m_owners.end())
-                m_owners.erase(it);
+            if (event.kind != Kind::Move && it != m_owners.end()) m_owners.erase(it);
             if (owner == Owner::Host) {
-                if (event.kind == Kind::Move)
-                    m_overlay->touchMoved(event.id, event.point);
-                if (event.kind == Kind::Up)
-                    m_overlay->touchEnded(event.id, event.point);
-                if (event.kind == Kind::Cancel)
-                    m_overlay->touchCancelled(event.id, event.point);
+                if (event.kind == Kind::Move) m_overlay->touchMoved(event.id, event.point);
+                if (event.kind == Kind::Up) m_overlay->touchEnded(event.id, event.point);
+                if (event.kind == Kind::Cancel) m_overlay->touchCancelled(event.id, event.point);
             } else {
-                if (event.kind == Kind::Move)
-                    touches.touchMoved(event.id, event.point);
-                if (event.kind == Kind::Up)
-                    touches.touchEnded(event.id, event.point);
-                if (event.kind == Kind::Cancel)
-                    touches.touchCancelled(event.id, event.point);
+                if (event.kind == Kind::Move) touches.touchMoved(event.id, event.point);
+                if (event.kind == Kind::Up) touches.touchEnded(event.id, event.point);
+                if (event.kind == Kind::Cancel) touches.touchCancelled(event.id, event.point);
             }
             break;
         }
@@ -75,14 +63,10 @@ bool InputRouter::apply(const InputEvent& event, std::string* error) {
                 touches.keyReleased(engine::KeyboardListener::kKeyBack);
             }
             break;
-        case Kind::Resize:
-            m_app.setWindowSize(engine::Size(event.point.x, event.point.y));
-            break;
-        case Kind::Host:
-            break;
+        case Kind::Resize: m_app.setWindowSize(engine::Size(event.point.x, event.point.y)); break;
+        case Kind::Host: break;
     }
-    if (m_overlay)
-        m_overlay->sync();
+    if (m_overlay) m_overlay->sync();
     return true;
 }
 

@@ -29,8 +29,7 @@ LineReader::~LineReader() = default;
 
 std::optional<std::string> LineReader::poll() {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
-    if (m_shared->lines.empty())
-        return std::nullopt;
+    if (m_shared->lines.empty()) return std::nullopt;
     std::string line = std::move(m_shared->lines.front());
     m_shared->lines.pop_front();
     return line;

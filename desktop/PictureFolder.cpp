@@ -16,14 +16,11 @@ std::string PictureFolder::defaultFolder() {
 }
 
 std::string PictureFolder::nextPath() {
-    if (!UserFolders::makeWritableDir(m_folder))
-        return {};
+    if (!UserFolders::makeWritableDir(m_folder)) return {};
     std::error_code ec;
     std::string base = std::filesystem::absolute(m_folder, ec).lexically_normal().string();
-    if (ec)
-        return {};
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
+    if (ec) return {};
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
 
     const std::time_t now = m_clock();
     std::tm local{};
@@ -32,8 +29,7 @@ std::string PictureFolder::nextPath() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     for (int attempt = 0; attempt < 10000; ++attempt) {
         const std::string path = base + "/kivo-" + stamp + "-" + std::to_string(++m_counter) + ".png";
-        if (!std::filesystem::exists(path, ec))
-            return path;
+        if (!std::filesystem::exists(path, ec)) return path;
     }
     return {};
 }

@@ -25,8 +25,7 @@ bool isExecutableFile(const std::string& path) {
 std::vector<char*> toArgv(const std::vector<std::string>& argv) {
     std::vector<char*> out;
     out.reserve(argv.size() + 1);
-    for (const std::string& a : argv)
-        out.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv) out.push_back(const_cast<char*>(a.c_str()));
     out.push_back(nullptr);
     return out;
 }
@@ -34,37 +33,29 @@ std::vector<char*> toArgv(const std::vector<std::string>& argv) {
 }  // namespace
 
 std::string ProcessLauncher::findExecutable(const std::string& name) {
-    if (name.empty())
-        return {};
-    if (name.find('/') != std::string::npos)
-        return isExecutableFile(name) ? name : std::string();
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return isExecutableFile(name) ? name : std::string();
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
     while (start <= dirs.size()) {
         size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
+        if (end == std::string::npos) end = dirs.size();
         std::string dir = dirs.substr(start, end - start);
-        if (dir.empty())
-            dir = ".";
+        if (dir.empty()) dir = ".";
         const std::string candidate = dir + "/" + name;
-        if (isExecutableFile(candidate))
-            return candidate;
+        if (isExecutableFile(candidate)) return candidate;
         start = end + 1;
     }
     return {};
 }
 
 std::optional<std::string> ProcessLauncher::captureOutput(const std::vector<std::string>& argv) {
-    if (argv.empty())
-        return std::nullopt;
+    if (argv.empty()) return std::nullopt;
     const std::string program = findExecutable(argv[0]);
-    if (program.empty())
-        return std::nullopt;
+    if (program.empty()) return std::nullopt;
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return std::nullopt;
+    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -96,17 +87,14 @@ std::optional<std::string> ProcessLauncher::captureOutput(const std::vector<std:
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     return output;
 }
 
 bool ProcessLauncher::startDetached(const std::vector<std::string>& argv) {
-    if (argv.empty())
-        return false;
+    if (argv.empty()) return false;
     const std::string program = findExecutable(argv[0]);
-    if (program.empty())
-        return false;
+    if (program.empty()) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -131,8 +119,6 @@ void ProcessLauncher::reapFinished() {
     });
 }
 
-ProcessLauncher::~ProcessLauncher() {
-    reapFinished();
-}
+ProcessLauncher::~ProcessLauncher() { reapFinished(); }
 
 }  // namespace desktop

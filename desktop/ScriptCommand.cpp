@@ -19,8 +19,7 @@ const std::map<std::string, Verb>& verbs() {
 }
 
 bool toNumber(const std::string& word, double& out) {
-    if (word.empty())
-        return false;
+    if (word.empty()) return false;
     try {
         size_t used = 0;
         out = std::stod(word, &used);
@@ -32,8 +31,7 @@ bool toNumber(const std::string& word, double& out) {
 
 bool toId(const std::string& word, int& out) {
     double value = 0.0;
-    if (!toNumber(word, value) || value < 0 || value > 1000 || value != std::floor(value))
-        return false;
+    if (!toNumber(word, value) || value < 0 || value > 1000 || value != std::floor(value)) return false;
     out = static_cast<int>(value);
     return true;
 }
@@ -42,8 +40,7 @@ bool toId(const std::string& word, int& out) {
 
 bool splitScriptWords(const std::string& line, std::vector<std::string>& words, std::vector<bool>* quoted) {
     words.clear();
-    if (quoted)
-        quoted->clear();
+    if (quoted) quoted->clear();
     size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
@@ -55,8 +52,7 @@ bool splitScriptWords(const std::string& line, std::vector<std::string>& words, 
         bool isQuoted = false;
         if (c == '"') {
             const size_t close = line.find('"', i + 1);
-            if (close == std::string::npos)
-                return false;
+            if (close == std::string::npos) return false;
             word = line.substr(i + 1, close - i - 1);
             isQuoted = true;
             i = close + 1;
@@ -66,36 +62,30 @@ bool splitScriptWords(const std::string& line, std::vector<std::string>& words, 
             i = end == std::string::npos ? line.size() : end;
         }
         words.push_back(word);
-        if (quoted)
-            quoted->push_back(isQuoted);
+        if (quoted) quoted->push_back(isQuoted);
     }
     return true;
 }
 
 std::string ScriptCommand::verbNames() {
     std::string names;
-    for (const auto& [name, verb] : verbs())
-        names += (names.empty() ? "" : ", ") + name;
+    for (const auto& [name, verb] : verbs()) names += (names.empty() ? "" : ", ") + name;
     return names;
 }
 
 std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int lineNumber,
                                                   std::string* error) {
     auto fail = [&](const std::string& reason) -> std::optional<ScriptCommand> {
-        if (error)
-            *error = reason;
+        if (error) *error = reason;
         return std::nullopt;
     };
-    if (error)
-        error->clear();
+    if (error) error->clear();
     const size_t first = line.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || line[first] == '#')
-        return std::nullopt;
+    if (first == std::string::npos || line[first] == '#') return std::nullopt;
 
     std::vector<std::string> words;
     std::vector<bool> quoted;
-    if (!splitScriptWords(line, words, &quoted))
-        return fail("a quote is not closed");
+    if (!splitScriptWords(line, words, &quoted)) return fail("a quote is not closed");
     const auto found = verbs().find(words[0]);
     if (found == verbs().end() || quoted[0]) {
         return fail("unknown command '" + words[0] + "' (commands: " + verbNames() + ")");
@@ -131,8 +121,7 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
 
     switch (cmd.verb) {
         case Verb::Wait:
-            if (args != 1 || !isSeconds(1))
-                return fail("'wait' wants a number of seconds " + secondsRange);
+            if (args != 1 || !isSeconds(1)) return fail("'wait' wants a number of seconds " + secondsRange);
             cmd.seconds = number(1);
             return cmd;
         case Verb::Tap:
@@ -143,16 +132,14 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
             const std::string usage =
                 withId ? "'" + verb + "' wants X Y [ID] or PATH [ID]" : "'tap' wants X Y or PATH";
             if (args >= 2 && isCoordinate(1) && isCoordinate(2)) {
-                if (args > (withId ? 3u : 2u))
-                    return fail(usage);
+                if (args > (withId ? 3u : 2u)) return fail(usage);
                 cmd.point = pointAt(1);
                 if (args == 3 && !toId(words[3], cmd.id))
                     return fail("finger ID must be a whole number 0..1000");
                 return cmd;
             }
             if (args >= 1 && !isNumber(1)) {
-                if (args > (withId ? 2u : 1u))
-                    return fail(usage);
+                if (args > (withId ? 2u : 1u)) return fail(usage);
                 cmd.path = words[1];
                 if (args == 2 && !toId(words[2], cmd.id))
                     return fail("finger ID must be a whole number 0..1000");
@@ -164,25 +151,21 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
             const std::string usage = "'drag' wants PATH PATH [SECONDS] or X Y X Y [SECONDS]";
             cmd.seconds = 0.5;
             if (args >= 4 && isCoordinate(1) && isCoordinate(2) && isCoordinate(3) && isCoordinate(4)) {
-                if (args > 5)
-                    return fail(usage);
+                if (args > 5) return fail(usage);
                 cmd.point = pointAt(1);
                 cmd.point2 = pointAt(3);
                 if (args == 5) {
-                    if (!isSeconds(5))
-                        return fail("drag seconds must be a number " + secondsRange);
+                    if (!isSeconds(5)) return fail("drag seconds must be a number " + secondsRange);
                     cmd.seconds = number(5);
                 }
                 return cmd;
             }
             if (args >= 2 && !isNumber(1) && !isNumber(2)) {
-                if (args > 3)
-                    return fail(usage);
+                if (args > 3) return fail(usage);
                 cmd.path = words[1];
                 cmd.path2 = words[2];
                 if (args == 3) {
-                    if (!isSeconds(3))
-                        return fail("drag seconds must be a number " + secondsRange);
+                    if (!isSeconds(3)) return fail("drag seconds must be a number " + secondsRange);
                     cmd.seconds = number(3);
                 }
                 return cmd;
@@ -191,35 +174,28 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
         }
         case Verb::Back:
         case Verb::Quit:
-            if (args != 0)
-                return fail("'" + verb + "' takes nothing");
+            if (args != 0) return fail("'" + verb + "' takes nothing");
             return cmd;
         case Verb::Host:
-            if (args != 1)
-                return fail("'host' wants one event name");
+            if (args != 1) return fail("'host' wants one event name");
             cmd.name = words[1];
             return cmd;
         case Verb::Shot:
-            if (args != 1)
-                return fail("'shot' wants one file name");
+            if (args != 1) return fail("'shot' wants one file name");
             cmd.name = words[1];
             if (cmd.name.size() < 5 || cmd.name.substr(cmd.name.size() - 4) != ".png") {
                 return fail("'shot' writes PNG pictures: the file name must end in .png");
             }
             return cmd;
         case Verb::Dump:
-            if (args > 1)
-                return fail("'dump' wants at most one file name ('-' for one line on stdout)");
-            if (args == 1)
-                cmd.name = words[1];
+            if (args > 1) return fail("'dump' wants at most one file name ('-' for one line on stdout)");
+            if (args == 1) cmd.name = words[1];
             return cmd;
         case Verb::Expect:
-            if (args < 3)
-                return fail("'expect' wants PATH PROPERTY VALUE");
+            if (args < 3) return fail("'expect' wants PATH PROPERTY VALUE");
             cmd.path = words[1];
             cmd.property = words[2];
-            for (size_t i = 3; i < words.size(); ++i)
-                cmd.value += (i > 3 ? " " : "") + words[i];
+            for (size_t i = 3; i < words.size(); ++i) cmd.value += (i > 3 ? " " : "") + words[i];
             return cmd;
     }
     return fail("unknown command '" + verb + "'");

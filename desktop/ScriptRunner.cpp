@@ -25,14 +25,11 @@ namespace {
 using Json = nlohmann::json;
 using Verb = ScriptCommand::Verb;
 
-ScriptRunner::Result failure(std::string reason) {
-    return {false, false, std::move(reason)};
-}
+ScriptRunner::Result failure(std::string reason) { return {false, false, std::move(reason)}; }
 
 std::string trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
+    if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
@@ -43,8 +40,7 @@ std::optional<Json> numberList(const std::string& text) {
         cleaned = cleaned.substr(1, cleaned.size() - 2);
     }
     for (char& c : cleaned) {
-        if (c == ',')
-            c = ' ';
+        if (c == ',') c = ' ';
     }
     std::istringstream in(cleaned);
     Json list = Json::array();
@@ -52,17 +48,14 @@ std::optional<Json> numberList(const std::string& text) {
         try {
             size_t used = 0;
             const double value = std::stod(word, &used);
-            if (used != word.size())
-                return std::nullopt;
+            if (used != word.size()) return std::nullopt;
             list.push_back(value);
         } catch (...) {
             return std::nullopt;
         }
     }
-    if (list.empty())
-        return std::nullopt;
-    if (list.size() == 1)
-        return list[0];
+    if (list.empty()) return std::nullopt;
+    if (list.size() == 1) return list[0];
     return list;
 }
 
@@ -70,20 +63,16 @@ bool same(const Json& actual, const Json& expected, const std::string& expectedT
     if (actual.is_number() && expected.is_number()) {
         return std::fabs(actual.get<double>() - expected.get<double>()) <= 0.01 + 1e-9;
     }
-    if (actual.is_boolean() && expected.is_boolean())
-        return actual.get<bool>() == expected.get<bool>();
+    if (actual.is_boolean() && expected.is_boolean()) return actual.get<bool>() == expected.get<bool>();
     if (actual.is_array() && expected.is_array()) {
-        if (actual.size() != expected.size())
-            return false;
+        if (actual.size() != expected.size()) return false;
         for (size_t i = 0; i < actual.size(); ++i) {
-            if (!same(actual[i], expected[i], expected[i].dump()))
-                return false;
+            if (!same(actual[i], expected[i], expected[i].dump())) return false;
         }
         return true;
     }
     if (actual.is_string()) {
-        if (expected.is_string())
-            return actual.get<std::string>() == expected.get<std::string>();
+        if (expected.is_string()) return actual.get<std::string>() == expected.get<std::string>();
         return actual.get<std::string>() == trim(expectedText);
     }
     return false;
@@ -115,40 +104,33 @@ bool ScriptRunner::valueMatches(const std::string& actualJson, const std::string
             wanted = trim(expected);
         }
     }
-    if (same(actual, wanted, expected))
-        return true;
+    if (same(actual, wanted, expected)) return true;
     // "1 2" is not JSON but may still mean an array.
     if (actual.is_array() && !wanted.is_array()) {
-        if (std::optional<Json> list = numberList(expected))
-            return same(actual, *list, expected);
+        if (std::optional<Json> list = numberList(expected)) return same(actual, *list, expected);
     }
     return false;
 }
 
 std::string ScriptRunner::replyLine(const Result& result, int lineNumber) {
-    if (result.ok)
-        return "ok " + std::to_string(lineNumber);
+    if (result.ok) return "ok " + std::to_string(lineNumber);
     return "error " + std::to_string(lineNumber) + ": " + result.error;
 }
 
 std::string ScriptRunner::shotPath(const std::string& name) const {
-    if (name.empty() || name.front() == '/' || m_env.shotDir.empty())
-        return name;
+    if (name.empty() || name.front() == '/' || m_env.shotDir.empty()) return name;
     std::string dir = m_env.shotDir;
-    if (dir.back() != '/')
-        dir += '/';
+    if (dir.back() != '/') dir += '/';
     return dir + name;
 }
 
 void ScriptRunner::syncOverlay() {
-    if (m_env.overlay)
-        m_env.overlay->sync();
+    if (m_env.overlay) m_env.overlay->sync();
 }
 
 bool ScriptRunner::frames(int count) {
     for (int i = 0; i < count; ++i) {
-        if (!m_env.stepFrame || !m_env.stepFrame())
-            return false;
+        if (!m_env.stepFrame || !m_env.stepFrame()) return false;
     }
     return true;
 }
@@ -156,8 +138,7 @@ bool ScriptRunner::frames(int count) {
 ScriptRunner::Result ScriptRunner::runLine(const std::string& line, int lineNumber) {
     std::string error;
     std::optional<ScriptCommand> command = ScriptCommand::parse(line, lineNumber, &error);
-    if (!command)
-        return error.empty() ? Result{} : failure(error);
+    if (!command) return error.empty() ? Result{} : failure(error);
     return execute(*command);
 }
 
@@ -167,41 +148,31 @@ ScriptRunner::Result ScriptRunner::execute(const ScriptCommand& command) {
     switch (command.verb) {
         case Verb::Wait: {
             const int count = static_cast<int>(std::lround(command.seconds / engine::App::kFixedStep));
-            if (!frames(count))
-                return {true, true, {}};
+            if (!frames(count)) return {true, true, {}};
             return {};
         }
         case Verb::Tap:
         case Verb::Down:
         case Verb::Move:
         case Verb::Up:
-        case Verb::Drag:
-            return touch(command);
-        case Verb::Back:
-            input.apply(InputEvent::back());
-            return {};
+        case Verb::Drag: return touch(command);
+        case Verb::Back: input.apply(InputEvent::back()); return {};
         case Verb::Host: {
             std::string error;
-            if (!input.apply(InputEvent::hostCommand(command.name), &error))
-                return failure(error);
+            if (!input.apply(InputEvent::hostCommand(command.name), &error)) return failure(error);
             return {};
         }
         case Verb::Shot: {
             syncOverlay();
             const std::string path = shotPath(command.name);
             std::string error;
-            if (!Screenshot::save(app, path, &error))
-                return failure(error);
-            if (m_env.announceShots && m_env.out)
-                *m_env.out << "shot " << path << std::endl;
+            if (!Screenshot::save(app, path, &error)) return failure(error);
+            if (m_env.announceShots && m_env.out) *m_env.out << "shot " << path << std::endl;
             return {};
         }
-        case Verb::Dump:
-            return dump(command);
-        case Verb::Expect:
-            return expect(command);
-        case Verb::Quit:
-            return {true, true, {}};
+        case Verb::Dump: return dump(command);
+        case Verb::Expect: return expect(command);
+        case Verb::Quit: return {true, true, {}};
     }
     return failure("unknown command");
 }
@@ -212,90 +183,72 @@ ScriptRunner::Result ScriptRunner::touch(const ScriptCommand& command) {
     syncOverlay();
     auto resolve = [&](const std::string& path, engine::Vec2 point,
                        std::string& error) -> std::optional<engine::Vec2> {
-        if (path.empty())
-            return point;
+        if (path.empty()) return point;
         return finder.pointOf(path, &error);
     };
     std::string error;
     std::optional<engine::Vec2> at = resolve(command.path, command.point, error);
-    if (!at)
-        return failure(error);
+    if (!at) return failure(error);
     using Kind = InputEvent::Kind;
     switch (command.verb) {
         case Verb::Tap:
             input.apply(InputEvent::touch(Kind::Down, command.id, *at));
             input.apply(InputEvent::touch(Kind::Up, command.id, *at));
             return {};
-        case Verb::Down:
-            input.apply(InputEvent::touch(Kind::Down, command.id, *at));
-            return {};
-        case Verb::Move:
-            input.apply(InputEvent::touch(Kind::Move, command.id, *at));
-            return {};
-        case Verb::Up:
-            input.apply(InputEvent::touch(Kind::Up, command.id, *at));
-            return {};
+        case Verb::Down: input.apply(InputEvent::touch(Kind::Down, command.id, *at)); return {};
+        case Verb::Move: input.apply(InputEvent::touch(Kind::Move, command.id, *at)); return {};
+        case Verb::Up: input.apply(InputEvent::touch(Kind::Up, command.id, *at)); return {};
         case Verb::Drag: {
             // Both ends are looked up before the finger goes down.
             std::optional<engine::Vec2> to = resolve(command.path2, command.point2, error);
-            if (!to)
-                return failure(error);
+            if (!to) return failure(error);
             input.apply(InputEvent::touch(Kind::Down, command.id, *at));
             for (engine::Vec2 p : engine::InputDriver::dragPoints(*at, *to, command.seconds)) {
-                if (!frames(1))
-                    return {true, true, {}};
+                if (!frames(1)) return {true, true, {}};
                 input.apply(InputEvent::touch(Kind::Move, command.id, p));
             }
             input.apply(InputEvent::touch(Kind::Up, command.id, *to));
             return {};
         }
-        default:
-            return failure("not a touch command");
+        default: return failure("not a touch command");
     }
 }
 
 ScriptRunner::Result ScriptRunner::dump(const ScriptCommand& command) {
     syncOverlay();
     engine::Scene* scene = m_env.app->getRunningScene();
-    if (!scene)
-        return failure("no running scene to dump");
+    if (!scene) return failure("no running scene to dump");
     if (command.name.empty() || command.name == "-") {
         if (m_env.out)
             *m_env.out << engine::SceneDump::toText(*scene, command.name == "-" ? -1 : 2) << std::endl;
         return {};
     }
     std::ofstream file(command.name, std::ios::out | std::ios::trunc);
-    if (!file)
-        return failure("cannot write " + command.name);
+    if (!file) return failure("cannot write " + command.name);
     file << engine::SceneDump::toText(*scene, 2) << "\n";
-    if (!file.flush())
-        return failure("cannot write " + command.name);
+    if (!file.flush()) return failure("cannot write " + command.name);
     return {};
 }
 
 ScriptRunner::Result ScriptRunner::expect(const ScriptCommand& command) {
     syncOverlay();
     engine::Scene* scene = m_env.app->getRunningScene();
-    if (!scene)
-        return failure("no running scene");
+    if (!scene) return failure("no running scene");
     const std::vector<std::string> known = expectProperties();
     if (std::find(known.begin(), known.end(), command.property) == known.end()) {
         std::string list;
-        for (const std::string& p : known)
-            list += (list.empty() ? "" : ", ") + p;
+        for (const std::string& p : known) list += (list.empty() ? "" : ", ") + p;
         return failure("unknown property '" + command.property + "' (known: " + list + ")");
     }
     std::string actual;
     std::string error;
     if (command.property == "count") {
         std::vector<engine::Node*> matches = engine::findNodes(*scene, command.path, &error);
-        if (!error.empty())
-            return failure(error);
+        if (!error.empty()) return failure(error);
         actual = std::to_string(matches.size());
     } else {
         engine::Node* node = engine::InputDriver(*m_env.app).find(command.path, &error);
-        if (!node)
-            return failure(error);
+        if (!node) return failure(error);
         if (command.property == "children") {
             actual = std::to_string(node->getChildrenCount());
         } else if (command.property == "text") {
@@ -332,16 +285,14 @@ int ScriptRunner::runText(const std::string& text, const std::string& name) {
             malformed = true;
         }
     }
-    if (malformed)
-        return 2;
+    if (malformed) return 2;
     for (const ScriptCommand& command : commands) {
         const Result result = execute(command);
         if (!result.ok) {
             engine::logError(name, ":", command.line, ": ", result.error);
             return 1;
         }
-        if (result.stop)
-            break;
+        if (result.stop) break;
     }
     return 0;
 }
@@ -364,8 +315,7 @@ int ScriptRunner::runInteractive(std::istream& in, std::ostream& replies) {
         ++lineNumber;
         const Result result = runLine(line, lineNumber);
         replies << replyLine(result, lineNumber) << std::endl;
-        if (result.stop)
-            break;
+        if (result.stop) break;
     }
     return 0;
 }

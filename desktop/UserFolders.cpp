@@ -18,15 +18,13 @@ std::string env(const char* name) {
 
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
+    if (first == std::string::npos) return {};
     const size_t last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
 
 std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
 
@@ -34,11 +32,9 @@ std::string withoutTrailingSlash(std::string path) {
 
 std::string UserFolders::dataDir() {
     const std::string xdg = env("XDG_DATA_HOME");
-    if (!xdg.empty() && xdg.front() == '/')
-        return withoutTrailingSlash(xdg) + "/kivo";
+    if (!xdg.empty() && xdg.front() == '/') return withoutTrailingSlash(xdg) + "/kivo";
     const std::string home = env("HOME");
-    if (home.empty())
-        return {};
+    if (home.empty()) return {};
     return withoutTrailingSlash(home) + "/.local/share/kivo";
 }
 
@@ -47,17 +43,14 @@ std::string UserFolders::picturesDir() {
     if (std::optional<std::string> out = ProcessLauncher::captureOutput({"xdg-user-dir", "PICTURES"})) {
         // Without a configured pictures folder the tool answers the home folder itself.
         const std::string dir = withoutTrailingSlash(trimmed(*out));
-        if (!dir.empty() && dir.front() == '/' && dir != home)
-            return dir;
+        if (!dir.empty() && dir.front() == '/' && dir != home) return dir;
     }
-    if (home.empty())
-        return {};
+    if (home.empty()) return {};
     return home + "/Pictures";
 }
 
 bool UserFolders::makeWritableDir(const std::string& path) {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return std::filesystem::is_directory(path, ec) && ::access(path.c_str(), W_OK | X_OK) == 0;

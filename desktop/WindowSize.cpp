@@ -23,8 +23,6 @@ std::optional<WindowSize> WindowSize::parse(const std::string& text) {
     return size;
 }
 
-std::string WindowSize::toText() const {
-    return std::to_string(width) + "x" + std::to_string(height);
-}
+std::string WindowSize::toText() const { return std::to_string(width) + "x" + std::to_string(height); }
 
 }  // namespace desktop

@@ -7,7 +7,8 @@
 namespace engine {
 namespace {
 
-std::vector<std::shared_ptr<ActionInterval>> withoutNulls(std::vector<std::shared_ptr<ActionInterval>> parts) {
+std::vector<std::shared_ptr<ActionInterval>> withoutNulls(
+    std::vector<std::shared_ptr<ActionInterval>> parts) {
     std::erase(parts, nullptr);
     return parts;
 }
@@ -28,7 +29,8 @@ float longestDuration(const std::vector<std::shared_ptr<ActionInterval>>& parts)
     return longest;
 }
 
-std::vector<std::shared_ptr<ActionInterval>> cloneAll(const std::vector<std::shared_ptr<ActionInterval>>& parts) {
+std::vector<std::shared_ptr<ActionInterval>> cloneAll(
+    const std::vector<std::shared_ptr<ActionInterval>>& parts) {
     std::vector<std::shared_ptr<ActionInterval>> copies;
     copies.reserve(parts.size());
     for (const auto& part : parts) copies.push_back(part->cloneInterval());
@@ -83,7 +85,8 @@ void Sequence::update(double t) {
         const bool last = m_current + 1 == count;
         // The last part ends with the sequence, so an eased run may overshoot within it.
         bool ended = t >= 1.0;
-        if (!ended) ended = last ? length == 0.0 && now >= start - kEpsilon : now >= start + length - kEpsilon;
+        if (!ended)
+            ended = last ? length == 0.0 && now >= start - kEpsilon : now >= start + length - kEpsilon;
         if (!ended) {
             if (length > 0.0) {
                 double local = (now - start) / length;

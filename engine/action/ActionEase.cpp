@@ -31,7 +31,8 @@ std::shared_ptr<EaseIn> EaseIn::create(std::shared_ptr<ActionInterval> inner, fl
     return std::make_shared<EaseIn>(std::move(inner), rate);
 }
 
-EaseIn::EaseIn(std::shared_ptr<ActionInterval> inner, float rate) : ActionEase(std::move(inner)), m_rate(rate) {}
+EaseIn::EaseIn(std::shared_ptr<ActionInterval> inner, float rate)
+    : ActionEase(std::move(inner)), m_rate(rate) {}
 
 std::shared_ptr<Action> EaseIn::clone() const { return create(m_inner->cloneInterval(), m_rate); }
 
@@ -41,7 +42,8 @@ std::shared_ptr<EaseOut> EaseOut::create(std::shared_ptr<ActionInterval> inner, 
     return std::make_shared<EaseOut>(std::move(inner), rate);
 }
 
-EaseOut::EaseOut(std::shared_ptr<ActionInterval> inner, float rate) : ActionEase(std::move(inner)), m_rate(rate) {}
+EaseOut::EaseOut(std::shared_ptr<ActionInterval> inner, float rate)
+    : ActionEase(std::move(inner)), m_rate(rate) {}
 
 std::shared_ptr<Action> EaseOut::clone() const { return create(m_inner->cloneInterval(), m_rate); }
 

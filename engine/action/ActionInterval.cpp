@@ -107,7 +107,8 @@ std::shared_ptr<ScaleTo> ScaleTo::create(float duration, float scaleX, float sca
     return std::make_shared<ScaleTo>(duration, scaleX, scaleY);
 }
 
-ScaleTo::ScaleTo(float duration, float scaleX, float scaleY) : ActionInterval(duration), m_end(scaleX, scaleY) {}
+ScaleTo::ScaleTo(float duration, float scaleX, float scaleY)
+    : ActionInterval(duration), m_end(scaleX, scaleY) {}
 
 std::shared_ptr<Action> ScaleTo::clone() const { return create(getDuration(), m_end.x, m_end.y); }
 

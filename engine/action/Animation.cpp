@@ -13,10 +13,13 @@ std::shared_ptr<Animation> Animation::create(std::vector<std::string> frames, fl
 }
 
 Animation::Animation(std::vector<std::string> frames, float delayPerFrame, unsigned loops)
-    : m_frames(std::move(frames)), m_delayPerFrame(std::max(delayPerFrame, 0.0f)), m_loops(std::max(loops, 1u)) {}
+    : m_frames(std::move(frames)),
+      m_delayPerFrame(std::max(delayPerFrame, 0.0f)),
+      m_loops(std::max(loops, 1u)) {}
 
 float Animation::getDuration() const {
-    return static_cast<float>(static_cast<double>(m_delayPerFrame) * static_cast<double>(m_frames.size()) * m_loops);
+    return static_cast<float>(static_cast<double>(m_delayPerFrame) * static_cast<double>(m_frames.size()) *
+                              m_loops);
 }
 
 std::shared_ptr<Animate> Animate::create(std::shared_ptr<Animation> animation) {
@@ -49,7 +52,8 @@ void Animate::startWithTarget(Node* target) {
 void Animate::stop() {
     std::shared_ptr<Node> target = m_alive.lock();
     const bool changed = m_shownFrame != kNoFrame;
-    if (changed && target && m_target && m_animation->getRestoreOriginalFrame() && !m_originalPicture.empty()) {
+    if (changed && target && m_target && m_animation->getRestoreOriginalFrame() &&
+        !m_originalPicture.empty()) {
         m_setter(*target, m_originalPicture);
     }
     m_alive.reset();

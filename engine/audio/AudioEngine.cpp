@@ -12,8 +12,7 @@ std::unique_ptr<AudioEngine> AudioEngine::create(bool mute) {
         return std::make_unique<SilentAudio>();
     }
     std::string reason;
-    if (auto engine = SdlAudioEngine::open(reason))
-        return engine;
+    if (auto engine = SdlAudioEngine::open(reason)) return engine;
     logInfo("no audio device (", reason, "); running without sound");
     return std::make_unique<SilentAudio>();
 }

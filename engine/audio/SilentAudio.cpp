@@ -15,26 +15,19 @@ void SilentAudio::stopBackgroundMusic() {
 }
 
 void SilentAudio::pauseBackgroundMusic() {
-    if (m_musicStarted)
-        m_musicPaused = true;
+    if (m_musicStarted) m_musicPaused = true;
 }
 
-void SilentAudio::resumeBackgroundMusic() {
-    m_musicPaused = false;
-}
+void SilentAudio::resumeBackgroundMusic() { m_musicPaused = false; }
 
-bool SilentAudio::isBackgroundMusicPlaying() const {
-    return m_musicStarted && !m_musicPaused;
-}
+bool SilentAudio::isBackgroundMusicPlaying() const { return m_musicStarted && !m_musicPaused; }
 
 void SilentAudio::preloadEffect(const std::string&) {}
 
 unsigned SilentAudio::playEffect(const std::string& path, bool) {
-    if (path.empty())
-        return 0;
+    if (path.empty()) return 0;
     ++m_lastId;
-    if (m_lastId == 0)
-        m_lastId = 1;
+    if (m_lastId == 0) m_lastId = 1;
     return m_lastId;
 }
 

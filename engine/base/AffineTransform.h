@@ -16,11 +16,13 @@ struct AffineTransform {
     // Rotation by `degrees` clockwise (the scene graph's convention, with y pointing up).
     static AffineTransform rotationClockwise(float degrees);
 
-    [[nodiscard]] constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    [[nodiscard]] constexpr Vec2 apply(Vec2 p) const {
+        return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+    }
     // The map that applies `first`, then this one.
     [[nodiscard]] constexpr AffineTransform operator*(const AffineTransform& first) const {
-        return {a * first.a + c * first.b,  b * first.a + d * first.b,
-                a * first.c + c * first.d,  b * first.c + d * first.d,
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
                 a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     [[nodiscard]] AffineTransform inverse() const;

@@ -22,12 +22,20 @@ void log(LogLevel level, const Args&... args) {
     logMessage(level, out.str());
 }
 template <class... Args>
-void logDebug(const Args&... args) { log(LogLevel::Debug, args...); }
+void logDebug(const Args&... args) {
+    log(LogLevel::Debug, args...);
+}
 template <class... Args>
-void logInfo(const Args&... args) { log(LogLevel::Info, args...); }
+void logInfo(const Args&... args) {
+    log(LogLevel::Info, args...);
+}
 template <class... Args>
-void logWarning(const Args&... args) { log(LogLevel::Warning, args...); }
+void logWarning(const Args&... args) {
+    log(LogLevel::Warning, args...);
+}
 template <class... Args>
-void logError(const Args&... args) { log(LogLevel::Error, args...); }
+void logError(const Args&... args) {
+    log(LogLevel::Error, args...);
+}
 
 }  // namespace engine

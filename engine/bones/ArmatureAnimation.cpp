@@ -33,25 +33,19 @@ bool ArmatureAnimation::play(const std::string& animation, int playTimes) {
     return true;
 }
 
-void ArmatureAnimation::stop() {
-    m_playing = false;
-}
+void ArmatureAnimation::stop() { m_playing = false; }
 
 int ArmatureAnimation::getCompletedTimes() const {
-    if (!m_animation)
-        return 0;
-    if (m_completed)
-        return m_playTimes;
+    if (!m_animation) return 0;
+    if (m_completed) return m_playTimes;
     return static_cast<int>(std::floor((m_frames + kFrameSnap) / m_animation->frames));
 }
 
 void ArmatureAnimation::advanceTime(float seconds) {
-    if (!m_playing || !m_animation)
-        return;
+    if (!m_playing || !m_animation) return;
     m_frames += static_cast<double>(seconds) * kFramesPerSecond;
     const double whole = std::round(m_frames);
-    if (std::abs(m_frames - whole) < kFrameSnap)
-        m_frames = whole;
+    if (std::abs(m_frames - whole) < kFrameSnap) m_frames = whole;
     const double length = m_animation->frames;
     if (m_playTimes > 0 && m_frames >= length * m_playTimes) {
         m_frames = length * m_playTimes;

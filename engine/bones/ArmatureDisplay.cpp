@@ -11,17 +11,13 @@ namespace engine {
 
 namespace {
 
-double lerp(double a, double b, double t) {
-    return a + (b - a) * t;
-}
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 // The key change of a track at `frame`: held before the first and after the last key, blended
 // linearly between.
 BoneKey sample(const std::vector<BoneKey>& keys, double frame) {
-    if (frame <= keys.front().frame)
-        return keys.front();
-    if (frame >= keys.back().frame)
-        return keys.back();
+    if (frame <= keys.front().frame) return keys.front();
+    if (frame >= keys.back().frame) return keys.back();
     auto next = std::upper_bound(keys.begin(), keys.end(), frame, [](double f, const BoneKey& key) {
         return f < static_cast<double>(key.frame);
     });
@@ -44,8 +40,7 @@ std::shared_ptr<ArmatureDisplay> ArmatureDisplay::create(std::shared_ptr<const S
                                                          const std::string& armature,
                                                          std::shared_ptr<const TextureAtlasData> atlas) {
     const ArmatureData* data = skeleton ? skeleton->findArmature(armature) : nullptr;
-    if (!data)
-        return nullptr;
+    if (!data) return nullptr;
     return makeNode<ArmatureDisplay>(std::move(skeleton), *data, std::move(atlas));
 }
 
@@ -54,8 +49,7 @@ ArmatureDisplay::ArmatureDisplay(std::shared_ptr<const SkeletonData> skeleton, c
     : m_skeleton(std::move(skeleton)), m_armature(armature), m_atlas(std::move(atlas)) {}
 
 bool ArmatureDisplay::init() {
-    if (!Node::init())
-        return false;
+    if (!Node::init()) return false;
     setName(m_armature.name);
     // Slots draw in list order: each slot's z-order is its index, and a bone sits among its
     // siblings at the first index of the slots it carries, itself or below. Bones come parent
@@ -90,8 +84,7 @@ bool ArmatureDisplay::init() {
             if (region != m_atlas->regions.end())
                 sprite = Sprite::createWithTexture(m_atlas->texture, region->second);
         }
-        if (!sprite)
-            sprite = Sprite::create();
+        if (!sprite) sprite = Sprite::create();
         sprite->setName(slot.name);
         sprite->setPosition(slot.position);
         sprite->setRotation(slot.rotation);
@@ -104,16 +97,14 @@ bool ArmatureDisplay::init() {
 
 Node* ArmatureDisplay::getBone(const std::string& name) const {
     for (size_t i = 0; i < m_armature.bones.size(); ++i) {
-        if (m_armature.bones[i].name == name)
-            return m_bones[i].lock().get();
+        if (m_armature.bones[i].name == name) return m_bones[i].lock().get();
     }
     return nullptr;
 }
 
 Sprite* ArmatureDisplay::getSlot(const std::string& name) const {
     for (size_t i = 0; i < m_armature.slots.size(); ++i) {
-        if (m_armature.slots[i].name == name)
-            return m_slots[i].lock().get();
+        if (m_armature.slots[i].name == name) return m_slots[i].lock().get();
     }
     return nullptr;
 }
@@ -123,20 +114,16 @@ void ArmatureDisplay::onEnter() {
     scheduleUpdate();
 }
 
-void ArmatureDisplay::update(float dt) {
-    m_animation.advanceTime(dt);
-}
+void ArmatureDisplay::update(float dt) { m_animation.advanceTime(dt); }
 
 void ArmatureDisplay::applyPose(const AnimationData* animation, double frame) {
     for (size_t i = 0; i < m_armature.bones.size(); ++i) {
         std::shared_ptr<Node> node = m_bones[i].lock();
-        if (!node)
-            continue;
+        if (!node) continue;
         const BoneData& bone = m_armature.bones[i];
         BoneKey change;
         const int track = animation && i < animation->trackOfBone.size() ? animation->trackOfBone[i] : -1;
-        if (track >= 0)
-            change = sample(animation->tracks[static_cast<size_t>(track)].keys, frame);
+        if (track >= 0) change = sample(animation->tracks[static_cast<size_t>(track)].keys, frame);
         node->setPosition(bone.position + change.offset);
         node->setRotation(bone.rotation + change.rotation);
         node->setScale(bone.scale.x * change.scale.x, bone.scale.y * change.scale.y);

@@ -32,8 +32,7 @@ std::optional<json> parseJsonText(const uint8_t* data, size_t size, std::string&
     bool tooDeep = false;
     // The text parser keeps its own stack, so depth costs no recursion; the callback only caps it.
     json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t, json&) {
-        if (depth <= kMaxJsonDepth)
-            return true;
+        if (depth <= kMaxJsonDepth) return true;
         tooDeep = true;
         return false;
     };
@@ -65,23 +64,20 @@ std::string itemWhere(const json& item, size_t index, const char* kind) {
 
 std::string requireName(const JsonFields& in) {
     std::string name = in.string(in.require("name"), "name");
-    if (name.empty())
-        in.fail("\"name\" must not be empty");
+    if (name.empty()) in.fail("\"name\" must not be empty");
     return name;
 }
 
 int boneIndex(const ArmatureData& armature, const std::string& name) {
     for (size_t i = 0; i < armature.bones.size(); ++i) {
-        if (armature.bones[i].name == name)
-            return static_cast<int>(i);
+        if (armature.bones[i].name == name) return static_cast<int>(i);
     }
     return -1;
 }
 
 void readBones(const JsonFields& arm, ArmatureData& armature) {
     const json& bones = arm.list(arm.require("bones"), "bones");
-    if (bones.empty())
-        arm.fail("\"bones\" must not be empty");
+    if (bones.empty()) arm.fail("\"bones\" must not be empty");
     std::vector<int> depth;
     for (size_t i = 0; i < bones.size(); ++i) {
         JsonFields in(bones[i], arm.where() + ": " + itemWhere(bones[i], i, "bone"));
@@ -91,8 +87,7 @@ void readBones(const JsonFields& arm, ArmatureData& armature) {
         int boneDepth = 1;
         if (!parent.empty()) {
             bone.parent = boneIndex(armature, parent);
-            if (bone.parent < 0)
-                in.fail("parent \"" + parent + "\" is not a bone listed before this one");
+            if (bone.parent < 0) in.fail("parent \"" + parent + "\" is not a bone listed before this one");
             boneDepth = depth[static_cast<size_t>(bone.parent)] + 1;
             if (boneDepth > BonesFactory::kMaxBoneDepth) {
                 in.fail("bones nested deeper than " + std::to_string(BonesFactory::kMaxBoneDepth));
@@ -110,8 +105,7 @@ void readBones(const JsonFields& arm, ArmatureData& armature) {
 
 void readSlots(const JsonFields& arm, ArmatureData& armature) {
     const json* slots = arm.get("slots");
-    if (!slots)
-        return;
+    if (!slots) return;
     arm.list(*slots, "slots");
     for (size_t i = 0; i < slots->size(); ++i) {
         JsonFields in((*slots)[i], arm.where() + ": " + itemWhere((*slots)[i], i, "slot"));
@@ -119,8 +113,7 @@ void readSlots(const JsonFields& arm, ArmatureData& armature) {
         slot.name = requireName(in);
         std::string bone = in.string(in.require("bone"), "bone");
         slot.bone = boneIndex(armature, bone);
-        if (slot.bone < 0)
-            in.fail("no bone \"" + bone + "\"");
+        if (slot.bone < 0) in.fail("no bone \"" + bone + "\"");
         slot.region = in.string(in.require("region"), "region");
         slot.position = {static_cast<float>(in.numberOr("x", 0.0)),
                          static_cast<float>(in.numberOr("y", 0.0))};
@@ -131,8 +124,7 @@ void readSlots(const JsonFields& arm, ArmatureData& armature) {
 
 void readAnimations(const JsonFields& arm, ArmatureData& armature) {
     const json& animations = arm.list(arm.require("animations"), "animations");
-    if (animations.empty())
-        arm.fail("\"animations\" must not be empty");
+    if (animations.empty()) arm.fail("\"animations\" must not be empty");
     for (size_t i = 0; i < animations.size(); ++i) {
         JsonFields in(animations[i], arm.where() + ": " + itemWhere(animations[i], i, "animation"));
         AnimationData animation;
@@ -146,11 +138,9 @@ void readAnimations(const JsonFields& arm, ArmatureData& armature) {
                 BoneTrack track;
                 std::string bone = tin.string(tin.require("bone"), "bone");
                 track.bone = boneIndex(armature, bone);
-                if (track.bone < 0)
-                    tin.fail("no bone \"" + bone + "\"");
+                if (track.bone < 0) tin.fail("no bone \"" + bone + "\"");
                 const json& keys = tin.list(tin.require("keys"), "keys");
-                if (keys.empty())
-                    tin.fail("\"keys\" must not be empty");
+                if (keys.empty()) tin.fail("\"keys\" must not be empty");
                 for (size_t k = 0; k < keys.size(); ++k) {
                     JsonFields kin(keys[k], tin.where() + ": key " + std::to_string(k + 1));
                     BoneKey key;
@@ -179,8 +169,7 @@ void readAnimations(const JsonFields& arm, ArmatureData& armature) {
 SkeletonData readSkeleton(const json& document) {
     JsonFields in(document, "skeleton");
     const json& armatures = in.list(in.require("armatures"), "armatures");
-    if (armatures.empty())
-        in.fail("\"armatures\" must not be empty");
+    if (armatures.empty()) in.fail("\"armatures\" must not be empty");
     SkeletonData skeleton;
     for (size_t i = 0; i < armatures.size(); ++i) {
         JsonFields arm(armatures[i], itemWhere(armatures[i], i, "armature"));
@@ -198,11 +187,9 @@ TextureAtlasData readAtlas(const json& document) {
     JsonFields in(document, "atlas");
     TextureAtlasData atlas;
     atlas.imagePath = in.string(in.require("imagePath"), "imagePath");
-    if (atlas.imagePath.empty())
-        in.fail("\"imagePath\" must not be empty");
+    if (atlas.imagePath.empty()) in.fail("\"imagePath\" must not be empty");
     const json& regions = in.list(in.require("regions"), "regions");
-    if (regions.empty())
-        in.fail("\"regions\" must not be empty");
+    if (regions.empty()) in.fail("\"regions\" must not be empty");
     for (size_t i = 0; i < regions.size(); ++i) {
         JsonFields r(regions[i], itemWhere(regions[i], i, "region"));
         std::string name = requireName(r);
@@ -219,8 +206,7 @@ TextureAtlasData readAtlas(const json& document) {
 std::optional<std::vector<uint8_t>> readResource(const std::string& file) {
     App* app = App::current();
     std::optional<std::vector<uint8_t>> bytes = app ? app->fileSystem().getData(file) : std::nullopt;
-    if (!bytes)
-        logError("bones ", file, ": file not found");
+    if (!bytes) logError("bones ", file, ": file not found");
     return bytes;
 }
 
@@ -249,8 +235,7 @@ std::optional<Data> parseData(const uint8_t* data, size_t size, const std::strin
 bool storeSkeleton(std::map<std::string, std::shared_ptr<const SkeletonData>>& store, const uint8_t* data,
                    size_t size, const std::string& name, const std::string& what) {
     std::optional<SkeletonData> skeleton = parseData<SkeletonData>(data, size, what, readSkeleton);
-    if (!skeleton)
-        return false;
+    if (!skeleton) return false;
     store[name] = std::make_shared<const SkeletonData>(std::move(*skeleton));
     return true;
 }
@@ -258,19 +243,16 @@ bool storeSkeleton(std::map<std::string, std::shared_ptr<const SkeletonData>>& s
 bool storeAtlas(std::map<std::string, std::shared_ptr<const TextureAtlasData>>& store, const uint8_t* data,
                 size_t size, const std::string& name, const std::string& baseDir, const std::string& what) {
     std::optional<TextureAtlasData> atlas = parseData<TextureAtlasData>(data, size, what, readAtlas);
-    if (!atlas)
-        return false;
+    if (!atlas) return false;
     App* app = App::current();
     if (!app) {
         logError("bones ", what, ": no running app to load the picture");
         return false;
     }
-    if (!baseDir.empty())
-        atlas->imagePath = baseDir + "/" + atlas->imagePath;
+    if (!baseDir.empty()) atlas->imagePath = baseDir + "/" + atlas->imagePath;
     // The texture cache reports a picture it cannot load.
     atlas->texture = app->textureCache().addImage(atlas->imagePath);
-    if (!atlas->texture)
-        return false;
+    if (!atlas->texture) return false;
     store[name] = std::make_shared<const TextureAtlasData>(std::move(*atlas));
     return true;
 }
@@ -302,10 +284,8 @@ bool BonesFactory::parseTextureAtlasDataFromMemory(const uint8_t* data, size_t s
 std::vector<std::string> BonesFactory::armatureNames(const std::string& name) const {
     std::vector<std::string> names;
     auto it = m_skeletons.find(name);
-    if (it == m_skeletons.end())
-        return names;
-    for (const ArmatureData& armature : it->second->armatures)
-        names.push_back(armature.name);
+    if (it == m_skeletons.end()) return names;
+    for (const ArmatureData& armature : it->second->armatures) names.push_back(armature.name);
     return names;
 }
 
@@ -314,10 +294,8 @@ std::vector<std::string> BonesFactory::animationNames(const std::string& armatur
     std::vector<std::string> names;
     auto it = m_skeletons.find(name);
     const ArmatureData* data = it == m_skeletons.end() ? nullptr : it->second->findArmature(armature);
-    if (!data)
-        return names;
-    for (const AnimationData& animation : data->animations)
-        names.push_back(animation.name);
+    if (!data) return names;
+    for (const AnimationData& animation : data->animations) names.push_back(animation.name);
     return names;
 }
 
@@ -331,8 +309,7 @@ std::shared_ptr<ArmatureDisplay> BonesFactory::buildArmatureDisplay(const std::s
     auto atlas = m_atlases.find(name);
     auto display = ArmatureDisplay::create(skeleton->second, armature,
                                            atlas == m_atlases.end() ? nullptr : atlas->second);
-    if (!display)
-        logError("bones: no armature \"", armature, "\" in the skeleton data named \"", name, "\"");
+    if (!display) logError("bones: no armature \"", armature, "\" in the skeleton data named \"", name, "\"");
     return display;
 }
 

@@ -57,8 +57,7 @@ struct ArmatureData {
 
     const AnimationData* findAnimation(const std::string& animation) const {
         for (const AnimationData& a : animations) {
-            if (a.name == animation)
-                return &a;
+            if (a.name == animation) return &a;
         }
         return nullptr;
     }
@@ -69,8 +68,7 @@ struct SkeletonData {
 
     const ArmatureData* findArmature(const std::string& armature) const {
         for (const ArmatureData& a : armatures) {
-            if (a.name == armature)
-                return &a;
+            if (a.name == armature) return &a;
         }
         return nullptr;
     }

@@ -21,9 +21,7 @@ void HostBridge::registerStaticMethod(std::string cls, std::string method, std::
     m_methods[Key{std::move(cls), std::move(method), std::move(signature)}] = std::move(fn);
 }
 
-void HostBridge::unregisterAll() {
-    m_methods.clear();
-}
+void HostBridge::unregisterAll() { m_methods.clear(); }
 
 bool HostBridge::hasStaticMethod(const std::string& cls, const std::string& method,
                                  const std::string& signature) const {
@@ -44,8 +42,7 @@ HostBridge::CallResult HostBridge::callStatic(const std::string& cls, const std:
     result.found = true;
     try {
         std::string value = fn(args);
-        if (returnsString(signature))
-            result.value = std::move(value);
+        if (returnsString(signature)) result.value = std::move(value);
     } catch (const std::exception& e) {
         logError("host method ", cls, ".", method, signature, " failed: ", e.what());
     }
@@ -70,15 +67,12 @@ void HostBridge::deliverPending() {
     }
     for (Notification& note : batch) {
         try {
-            if (note.deliver)
-                note.deliver();
+            if (note.deliver) note.deliver();
             // Handlers may add or remove handlers while they run, so walk over a copy of the list.
             std::vector<std::shared_ptr<Handler>> handlers;
-            if (const auto it = m_handlers.find(note.name); it != m_handlers.end())
-                handlers = it->second;
+            if (const auto it = m_handlers.find(note.name); it != m_handlers.end()) handlers = it->second;
             for (const auto& handler : handlers) {
-                if (!handler->removed && handler->fn)
-                    handler->fn();
+                if (!handler->removed && handler->fn) handler->fn();
             }
         } catch (const std::exception& e) {
             logError("host notification ", note.name, " failed: ", e.what());
@@ -92,17 +86,14 @@ void HostBridge::addNotificationHandler(const std::string& name, std::function<v
 
 void HostBridge::removeNotificationHandlers(const std::string& name) {
     const auto it = m_handlers.find(name);
-    if (it == m_handlers.end())
-        return;
-    for (const auto& handler : it->second)
-        handler->removed = true;
+    if (it == m_handlers.end()) return;
+    for (const auto& handler : it->second) handler->removed = true;
     m_handlers.erase(it);
 }
 
 void HostBridge::removeAllNotificationHandlers() {
     for (const auto& entry : m_handlers) {
-        for (const auto& handler : entry.second)
-            handler->removed = true;
+        for (const auto& handler : entry.second) handler->removed = true;
     }
     m_handlers.clear();
 }

@@ -12,7 +12,8 @@ namespace engine {
 
 bool TouchDispatcher::nodeListening(const Node* node) { return node && !node->isEffectivelyPaused(); }
 
-void TouchDispatcher::addListenerWithFixedPriority(const std::shared_ptr<TouchListener>& listener, int priority) {
+void TouchDispatcher::addListenerWithFixedPriority(const std::shared_ptr<TouchListener>& listener,
+                                                   int priority) {
     assert(priority != 0 && "fixed priority 0 is reserved for the scene graph");
     if (!listener || priority == 0) return;
     auto r = std::make_shared<Registration>();
@@ -185,15 +186,9 @@ void TouchDispatcher::deliver(int id, Vec2 location, Phase phase) {
         // A copy: the handler may replace itself while it runs.
         std::function<void(Touch*, Event*)> handler;
         switch (phase) {
-            case Phase::Moved:
-                handler = listener->onTouchMoved;
-                break;
-            case Phase::Ended:
-                handler = listener->onTouchEnded;
-                break;
-            case Phase::Cancelled:
-                handler = listener->onTouchCancelled;
-                break;
+            case Phase::Moved: handler = listener->onTouchMoved; break;
+            case Phase::Ended: handler = listener->onTouchEnded; break;
+            case Phase::Cancelled: handler = listener->onTouchCancelled; break;
         }
         Event event;
         if (handler) handler(touch, &event);

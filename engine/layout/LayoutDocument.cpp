@@ -66,8 +66,7 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
                     error = "the data ends in the middle of a value";
                     return false;
                 }
-                for (size_t i = 0; i < n; ++i)
-                    arg = (arg << 8) | data[pos + i];
+                for (size_t i = 0; i < n; ++i) arg = (arg << 8) | data[pos + i];
                 pos += n;
             } else if (info == 31 && major >= 2 && major <= 5) {
                 indefinite = true;
@@ -79,8 +78,7 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
             switch (major) {
                 case 0:
                 case 1:
-                case 7:
-                    break;
+                case 7: break;
                 case 2:
                 case 3:
                     if (indefinite) {
@@ -113,16 +111,13 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
                     }
                     break;
                 }
-                default:
-                    error = "a tagged value, which layouts do not use";
-                    return false;
+                default: error = "a tagged value, which layouts do not use"; return false;
             }
             if (static_cast<int>(stack.size()) > maxDepth) {
                 error = "values nested deeper than " + std::to_string(maxDepth);
                 return false;
             }
-            if (opened)
-                continue;
+            if (opened) continue;
         }
         // One item is complete; count it in the containers it closes.
         for (;;) {
@@ -134,10 +129,8 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
                 return true;
             }
             Open& top = stack.back();
-            if (top.indefinite)
-                break;
-            if (--top.remaining > 0)
-                break;
+            if (top.indefinite) break;
+            if (--top.remaining > 0) break;
             stack.pop_back();
         }
     }
@@ -145,16 +138,11 @@ bool scanCbor(const uint8_t* data, size_t size, int maxDepth, std::string& error
 
 LayoutDocument::NodeType nodeType(const JsonFields& in, const std::string& text) {
     using T = LayoutDocument::NodeType;
-    if (text == "node")
-        return T::Node;
-    if (text == "sprite")
-        return T::Sprite;
-    if (text == "label")
-        return T::Label;
-    if (text == "progressbar")
-        return T::ProgressBar;
-    if (text == "particle")
-        return T::Particle;
+    if (text == "node") return T::Node;
+    if (text == "sprite") return T::Sprite;
+    if (text == "label") return T::Label;
+    if (text == "progressbar") return T::ProgressBar;
+    if (text == "particle") return T::Particle;
     in.fail("unknown node type \"" + text + "\"");
 }
 
@@ -174,19 +162,16 @@ void readNode(const json& source, const std::string& path, int depth, LayoutDocu
     node.zOrder = in.integerOr("zOrder", 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     node.position = in.vec2Or("position", Vec2{});
     node.anchor = in.vec2Or("anchor", node.type == T::Node ? Vec2{0.0f, 0.0f} : Vec2{0.5f, 0.5f});
-    if (const json* s = in.get("scale"))
-        node.scale = in.scale(*s, "scale");
+    if (const json* s = in.get("scale")) node.scale = in.scale(*s, "scale");
     node.rotation = static_cast<float>(in.numberOr("rotation", 0.0));
     node.opacity = static_cast<uint8_t>(std::lround(in.numberOr("opacity", 255.0, 0.0, 255.0)));
-    if (const json* c = in.get("color"))
-        node.color = in.color(*c, "color");
+    if (const json* c = in.get("color")) node.color = in.color(*c, "color");
     node.visible = in.booleanOr("visible", true);
     node.cascadeOpacity = in.booleanOr("cascadeOpacity", true);
     node.cascadeColor = in.booleanOr("cascadeColor", true);
     if (const json* s = in.get("size")) {
         Vec2 size = in.vec2(*s, "size");
-        if (size.x < 0.0f || size.y < 0.0f)
-            in.fail("\"size\" must not be negative");
+        if (size.x < 0.0f || size.y < 0.0f) in.fail("\"size\" must not be negative");
         node.size = Size{size.x, size.y};
     }
     switch (node.type) {
@@ -210,15 +195,11 @@ void readNode(const json& source, const std::string& path, int depth, LayoutDocu
             node.fontSize = static_cast<float>(in.numberOr("fontSize", 24.0, 1.0, 1000.0));
             node.font = in.stringOr("font", kDefaultFont);
             break;
-        case T::Particle:
-            node.file = in.string(in.require("file"), "file");
-            break;
-        case T::Node:
-            break;
+        case T::Particle: node.file = in.string(in.require("file"), "file"); break;
+        case T::Node: break;
     }
     if (const json* list = in.get("children")) {
-        if (!list->is_array())
-            in.fail("\"children\" must be a list, not " + JsonFields::brief(*list));
+        if (!list->is_array()) in.fail("\"children\" must be a list, not " + JsonFields::brief(*list));
         node.children.resize(list->size());
         for (size_t i = 0; i < list->size(); ++i) {
             const json& child = (*list)[i];
@@ -226,8 +207,7 @@ void readNode(const json& source, const std::string& path, int depth, LayoutDocu
             std::string childName = name && name->is_string() ? name->get<std::string>()
                                                               : "(child " + std::to_string(i + 1) + ")";
             std::string childPath = path;
-            if (!childPath.empty())
-                childPath += '/';
+            if (!childPath.empty()) childPath += '/';
             childPath += childName;
             readNode(child, childPath, depth + 1, node.children[i]);
         }
@@ -244,8 +224,7 @@ LayoutDocument::Property property(const JsonFields& in, const std::string& text)
                                                                            {"visible", P::Visible},
                                                                            {"picture", P::Picture}}};
     for (const auto& [name, value] : kNames) {
-        if (text == name)
-            return value;
+        if (text == name) return value;
     }
     in.fail("unknown property \"" + text + "\"");
 }
@@ -263,8 +242,7 @@ LayoutDocument::Ease ease(const JsonFields& in, const std::string& text) {
                                                                             {"backOut", E::BackOut},
                                                                             {"step", E::Step}}};
     for (const auto& [name, value] : kNames) {
-        if (text == name)
-            return value;
+        if (text == name) return value;
     }
     in.fail("unknown ease \"" + text + "\"");
 }
@@ -274,29 +252,17 @@ void readKey(const JsonFields& key, LayoutDocument::Property prop, int frames, L
     out.frame = key.integer(key.require("frame"), "frame", 0, frames);
     const json& value = key.require("value");
     switch (prop) {
-        case P::Position:
-            out.vec = key.vec2(value, "value");
-            break;
-        case P::Scale:
-            out.vec = key.scale(value, "value");
-            break;
-        case P::Rotation:
-            out.number = key.number(value, "value", -1e9, 1e9);
-            break;
-        case P::Opacity:
-            out.number = key.number(value, "value", 0.0, 255.0);
-            break;
-        case P::Color:
-            out.color = key.color(value, "value");
-            break;
+        case P::Position: out.vec = key.vec2(value, "value"); break;
+        case P::Scale: out.vec = key.scale(value, "value"); break;
+        case P::Rotation: out.number = key.number(value, "value", -1e9, 1e9); break;
+        case P::Opacity: out.number = key.number(value, "value", 0.0, 255.0); break;
+        case P::Color: out.color = key.color(value, "value"); break;
         case P::Visible:
             if (!value.is_boolean())
                 key.fail("\"value\" must be true or false, not " + JsonFields::brief(value));
             out.flag = value.get<bool>();
             break;
-        case P::Picture:
-            out.picture = key.string(value, "value");
-            break;
+        case P::Picture: out.picture = key.string(value, "value"); break;
     }
     const bool stepped = prop == P::Visible || prop == P::Picture;
     LayoutDocument::Ease e = ease(key, key.stringOr("ease", stepped ? "step" : "linear"));
@@ -312,8 +278,7 @@ struct PathSegment {
 // "a/b[2]/c": names from the root's children down, each with an optional tag; "" is the root.
 std::vector<PathSegment> parsePath(const JsonFields& in, const std::string& path) {
     std::vector<PathSegment> segments;
-    if (path.empty())
-        return segments;
+    if (path.empty()) return segments;
     size_t start = 0;
     for (;;) {
         size_t end = path.find('/', start);
@@ -334,12 +299,10 @@ std::vector<PathSegment> parsePath(const JsonFields& in, const std::string& path
             segment.tag = tag;
             part.resize(open);
         }
-        if (part.empty() || part.find(']') != std::string::npos)
-            in.fail("bad node path \"" + path + "\"");
+        if (part.empty() || part.find(']') != std::string::npos) in.fail("bad node path \"" + path + "\"");
         segment.name = std::move(part);
         segments.push_back(std::move(segment));
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
     return segments;
@@ -350,17 +313,13 @@ std::vector<PathSegment> parsePath(const JsonFields& in, const std::string& path
 // looked at over all the tracks of a file, so no file can make the search run for long.
 bool findPath(const LayoutDocument::NodeDef& node, const std::vector<PathSegment>& path, size_t depth,
               std::vector<int>& chain, size_t& budget, const JsonFields& in) {
-    if (depth == path.size())
-        return true;
+    if (depth == path.size()) return true;
     for (size_t i = 0; i < node.children.size(); ++i) {
-        if (budget-- == 0)
-            in.fail("too many node paths to resolve");
+        if (budget-- == 0) in.fail("too many node paths to resolve");
         const LayoutDocument::NodeDef& child = node.children[i];
-        if (child.name != path[depth].name || (path[depth].tag && child.tag != *path[depth].tag))
-            continue;
+        if (child.name != path[depth].name || (path[depth].tag && child.tag != *path[depth].tag)) continue;
         chain.push_back(static_cast<int>(i));
-        if (findPath(child, path, depth + 1, chain, budget, in))
-            return true;
+        if (findPath(child, path, depth + 1, chain, budget, in)) return true;
         chain.pop_back();
     }
     return false;
@@ -375,10 +334,8 @@ void readTimeline(const json& source, LayoutDocument& doc) {
     timeline.frames = in.integer(in.require("frames"), "frames", 0, LayoutDocument::kMaxFrames);
     timeline.loop = in.booleanOr("loop", false);
     const json* tracks = in.get("tracks");
-    if (!tracks)
-        return;
-    if (!tracks->is_array())
-        in.fail("\"tracks\" must be a list, not " + JsonFields::brief(*tracks));
+    if (!tracks) return;
+    if (!tracks->is_array()) in.fail("\"tracks\" must be a list, not " + JsonFields::brief(*tracks));
     timeline.tracks.resize(tracks->size());
     size_t pathBudget = size_t{1} << 22;
     for (size_t i = 0; i < tracks->size(); ++i) {
@@ -386,8 +343,7 @@ void readTimeline(const json& source, LayoutDocument& doc) {
         JsonFields t((*tracks)[i], "timeline track " + std::to_string(i + 1));
         track.path = t.stringOr("path", "");
         if (const json* chain = t.get("node")) {
-            if (!chain->is_array())
-                t.fail("\"node\" must be a list of child indices");
+            if (!chain->is_array()) t.fail("\"node\" must be a list of child indices");
             for (const json& index : *chain)
                 track.chain.push_back(t.integer(index, "node", 0, std::numeric_limits<int>::max()));
         } else {
@@ -397,15 +353,13 @@ void readTimeline(const json& source, LayoutDocument& doc) {
                 t.fail("no node \"" + track.path + "\" in the layout");
         }
         const LayoutDocument::NodeDef* node = doc.nodeAt(track.chain);
-        if (!node)
-            t.fail("\"node\" leads to no node of the layout");
+        if (!node) t.fail("\"node\" leads to no node of the layout");
         track.property = property(t, t.string(t.require("property"), "property"));
         if (track.property == P::Picture && node->type != T::Sprite && node->type != T::ProgressBar) {
             t.fail("a picture track needs a sprite or progressbar node");
         }
         const json& keys = t.require("keys");
-        if (!keys.is_array() || keys.empty())
-            t.fail("\"keys\" must be a list of at least one key");
+        if (!keys.is_array() || keys.empty()) t.fail("\"keys\" must be a list of at least one key");
         track.keys.resize(keys.size());
         for (size_t k = 0; k < keys.size(); ++k) {
             JsonFields key(keys[k], t.where() + " key " + std::to_string(k + 1));
@@ -422,8 +376,7 @@ void readTimeline(const json& source, LayoutDocument& doc) {
 const LayoutDocument::NodeDef* LayoutDocument::nodeAt(const std::vector<int>& chain) const {
     const NodeDef* node = &root;
     for (int index : chain) {
-        if (index < 0 || static_cast<size_t>(index) >= node->children.size())
-            return nullptr;
+        if (index < 0 || static_cast<size_t>(index) >= node->children.size()) return nullptr;
         node = &node->children[static_cast<size_t>(index)];
     }
     return node;
@@ -442,8 +395,7 @@ std::optional<LayoutDocument> LayoutDocument::parse(const uint8_t* data, size_t 
     }
     try {
         json source = json::from_cbor(data, data + size, true, false);
-        if (source.is_discarded())
-            throw JsonFields::Error("not a layout file (undecodable)");
+        if (source.is_discarded()) throw JsonFields::Error("not a layout file (undecodable)");
         JsonFields in(source, "document");
         if (const json* format = in.get("format")) {
             if (!format->is_string() || format->get<std::string>() != "kivo-layout")
@@ -452,8 +404,7 @@ std::optional<LayoutDocument> LayoutDocument::parse(const uint8_t* data, size_t 
         in.integerOr("version", kFormatVersion, 1, kFormatVersion);
         LayoutDocument doc;
         readNode(in.require("root"), "", 1, doc.root);
-        if (const json* timeline = in.get("timeline"))
-            readTimeline(*timeline, doc);
+        if (const json* timeline = in.get("timeline")) readTimeline(*timeline, doc);
         return doc;
     } catch (const JsonFields::Error& e) {
         error = e.what();

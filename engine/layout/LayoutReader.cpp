@@ -40,8 +40,7 @@ std::shared_ptr<Node> makeNodeFor(const Def& def, const std::string& what, const
             }
             if (!sprite) {
                 sprite = Sprite::create();
-                if (sprite && def.size)
-                    sprite->setContentSize(*def.size);
+                if (sprite && def.size) sprite->setContentSize(*def.size);
             }
             if (sprite) {
                 sprite->setFlippedX(def.flipX);
@@ -59,8 +58,7 @@ std::shared_ptr<Node> makeNodeFor(const Def& def, const std::string& what, const
             }
             if (!bar) {
                 bar = makeNode<ProgressBar>();
-                if (bar && def.size)
-                    bar->setContentSize(*def.size);
+                if (bar && def.size) bar->setContentSize(*def.size);
             }
             if (bar) {
                 bar->setDirection(def.rightToLeft ? ProgressBar::Direction::RightToLeft
@@ -71,23 +69,19 @@ std::shared_ptr<Node> makeNodeFor(const Def& def, const std::string& what, const
             break;
         }
         case Type::Label:
-            if (auto label = Label::create(def.text, def.font, def.fontSize))
-                return label;
+            if (auto label = Label::create(def.text, def.font, def.fontSize)) return label;
             break;
         case Type::Particle:
             // The particle reader reports a file it cannot use; an empty node keeps the place.
             if (auto particles = ParticleSystem::create(def.file)) {
-                if (def.size)
-                    particles->setContentSize(*def.size);
+                if (def.size) particles->setContentSize(*def.size);
                 return particles;
             }
             break;
-        case Type::Node:
-            break;
+        case Type::Node: break;
     }
     auto node = Node::create();
-    if (def.size)
-        node->setContentSize(*def.size);
+    if (def.size) node->setContentSize(*def.size);
     return node;
 }
 

@@ -47,35 +47,24 @@ constexpr double kFrameSnap = 1e-3;
 double easeProgress(Ease ease, double t) {
     constexpr double kBack = 1.70158;
     switch (ease) {
-        case Ease::Linear:
-            return t;
-        case Ease::In:
-            return t * t;
-        case Ease::Out:
-            return 1.0 - (1.0 - t) * (1.0 - t);
-        case Ease::InOut:
-            return t < 0.5 ? 2.0 * t * t : 1.0 - (2.0 - 2.0 * t) * (2.0 - 2.0 * t) / 2.0;
-        case Ease::SineIn:
-            return 1.0 - std::cos(t * std::numbers::pi / 2.0);
-        case Ease::SineOut:
-            return std::sin(t * std::numbers::pi / 2.0);
-        case Ease::SineInOut:
-            return (1.0 - std::cos(std::numbers::pi * t)) / 2.0;
-        case Ease::BackIn:
-            return (kBack + 1.0) * t * t * t - kBack * t * t;
+        case Ease::Linear: return t;
+        case Ease::In: return t * t;
+        case Ease::Out: return 1.0 - (1.0 - t) * (1.0 - t);
+        case Ease::InOut: return t < 0.5 ? 2.0 * t * t : 1.0 - (2.0 - 2.0 * t) * (2.0 - 2.0 * t) / 2.0;
+        case Ease::SineIn: return 1.0 - std::cos(t * std::numbers::pi / 2.0);
+        case Ease::SineOut: return std::sin(t * std::numbers::pi / 2.0);
+        case Ease::SineInOut: return (1.0 - std::cos(std::numbers::pi * t)) / 2.0;
+        case Ease::BackIn: return (kBack + 1.0) * t * t * t - kBack * t * t;
         case Ease::BackOut: {
             const double u = t - 1.0;
             return 1.0 + (kBack + 1.0) * u * u * u + kBack * u * u;
         }
-        case Ease::Step:
-            return 0.0;
+        case Ease::Step: return 0.0;
     }
     return t;
 }
 
-double lerp(double a, double b, double t) {
-    return a + (b - a) * t;
-}
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 uint8_t lerpByte(double a, double b, double t) {
     return static_cast<uint8_t>(std::clamp(std::round(lerp(a, b, t)), 0.0, 255.0));
@@ -92,10 +81,8 @@ size_t keyAt(const std::vector<Key>& keys, double frame) {
 Node* findChild(Node* parent, const std::string& name, int tag, int ordinal) {
     int seen = 0;
     for (const auto& child : parent->getChildren()) {
-        if (child->getName() != name || child->getTag() != tag)
-            continue;
-        if (seen++ == ordinal)
-            return child.get();
+        if (child->getName() != name || child->getTag() != tag) continue;
+        if (seen++ == ordinal) return child.get();
     }
     return nullptr;
 }
@@ -120,19 +107,14 @@ void applyBlended(Node& node, Property property, const Key& a, const Key& b, dou
             node.setScale(static_cast<float>(lerp(a.vec.x, b.vec.x, t)),
                           static_cast<float>(lerp(a.vec.y, b.vec.y, t)));
             break;
-        case Property::Rotation:
-            node.setRotation(static_cast<float>(lerp(a.number, b.number, t)));
-            break;
-        case Property::Opacity:
-            node.setOpacity(lerpByte(a.number, b.number, t));
-            break;
+        case Property::Rotation: node.setRotation(static_cast<float>(lerp(a.number, b.number, t))); break;
+        case Property::Opacity: node.setOpacity(lerpByte(a.number, b.number, t)); break;
         case Property::Color:
             node.setColor({lerpByte(a.color.r, b.color.r, t), lerpByte(a.color.g, b.color.g, t),
                            lerpByte(a.color.b, b.color.b, t)});
             break;
         case Property::Visible:
-        case Property::Picture:
-            break;
+        case Property::Picture: break;
     }
 }
 
@@ -164,8 +146,7 @@ std::shared_ptr<Timeline> Timeline::createFromDocument(const LayoutDocument& doc
         auto [it, added] = ranks.try_emplace(&parent);
         if (added) {
             std::map<std::pair<std::string, int>, int> seen;
-            for (const auto& child : parent.children)
-                it->second.push_back(seen[{child.name, child.tag}]++);
+            for (const auto& child : parent.children) it->second.push_back(seen[{child.name, child.tag}]++);
         }
         return it->second;
     };
@@ -198,13 +179,9 @@ std::shared_ptr<Action> Timeline::clone() const {
     return copy;
 }
 
-int Timeline::getDuration() const {
-    return m_data->frames;
-}
+int Timeline::getDuration() const { return m_data->frames; }
 
-bool Timeline::isLoopByDefault() const {
-    return m_data->loop;
-}
+bool Timeline::isLoopByDefault() const { return m_data->loop; }
 
 void Timeline::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -220,17 +197,14 @@ void Timeline::stop() {
 
 void Timeline::bindTracks() {
     m_bindings.assign(m_data->tracks.size(), Binding{});
-    if (!m_target)
-        return;
+    if (!m_target) return;
     for (size_t i = 0; i < m_data->tracks.size(); ++i) {
         Node* node = m_target;
         for (const Data::Link& link : m_data->tracks[i].links) {
             node = findChild(node, link.name, link.tag, link.ordinal);
-            if (!node)
-                break;
+            if (!node) break;
         }
-        if (node)
-            m_bindings[i].node = node->weak_from_this();
+        if (node) m_bindings[i].node = node->weak_from_this();
     }
 }
 
@@ -240,41 +214,32 @@ void Timeline::gotoFrameAndPlay(int startFrame, bool loop) {
     m_loop = loop;
     m_playing = true;
     m_done = false;
-    for (Binding& b : m_bindings)
-        b.lastStep = -1;
+    for (Binding& b : m_bindings) b.lastStep = -1;
     apply();
 }
 
-void Timeline::gotoFrameAndPlay(int startFrame) {
-    gotoFrameAndPlay(startFrame, m_data->loop);
-}
+void Timeline::gotoFrameAndPlay(int startFrame) { gotoFrameAndPlay(startFrame, m_data->loop); }
 
 void Timeline::gotoFrameAndPause(int frame) {
     m_frame = std::clamp(frame, 0, m_data->frames);
     m_playing = false;
     m_done = false;
-    for (Binding& b : m_bindings)
-        b.lastStep = -1;
+    for (Binding& b : m_bindings) b.lastStep = -1;
     apply();
 }
 
 void Timeline::resume() {
-    if (!m_done)
-        m_playing = true;
+    if (!m_done) m_playing = true;
 }
 
-int Timeline::getCurrentFrame() const {
-    return static_cast<int>(std::floor(m_frame + kFrameSnap));
-}
+int Timeline::getCurrentFrame() const { return static_cast<int>(std::floor(m_frame + kFrameSnap)); }
 
 void Timeline::step(float dt) {
-    if (!m_playing || !m_target)
-        return;
+    if (!m_playing || !m_target) return;
     const int end = m_data->frames;
     m_frame += static_cast<double>(dt) * kFramesPerSecond;
     const double whole = std::round(m_frame);
-    if (std::abs(m_frame - whole) < kFrameSnap)
-        m_frame = whole;
+    if (std::abs(m_frame - whole) < kFrameSnap) m_frame = whole;
     const bool reachedEnd = m_frame >= end;
     if (reachedEnd) {
         if (!m_loop) {
@@ -297,12 +262,10 @@ void Timeline::step(float dt) {
 }
 
 void Timeline::apply() {
-    if (!m_target)
-        return;
+    if (!m_target) return;
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         std::shared_ptr<Node> node = m_bindings[i].node.lock();
-        if (!node)
-            continue;
+        if (!node) continue;
         const Data::Track& track = m_data->tracks[i];
         const size_t k = keyAt(track.keys, m_frame);
         const Key& key = track.keys[k];

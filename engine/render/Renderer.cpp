@@ -56,22 +56,17 @@ struct Renderer::Impl {
     bool drawErrorReported = false;
 
     ~Impl() {
-        if (white)
-            SDL_DestroyTexture(white);
-        if (resizedScreen)
-            SDL_DestroyTexture(resizedScreen);
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (surface)
-            SDL_FreeSurface(surface);
+        if (white) SDL_DestroyTexture(white);
+        if (resizedScreen) SDL_DestroyTexture(resizedScreen);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
     }
 
     SDL_Texture* whiteTexture() {
         if (!white) {
             white = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC, 2, 2);
             const Uint32 pixels[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
-            if (white)
-                SDL_UpdateTexture(white, nullptr, pixels, 8);
+            if (white) SDL_UpdateTexture(white, nullptr, pixels, 8);
         }
         return white;
     }
@@ -80,8 +75,7 @@ struct Renderer::Impl {
     const TargetFrame& top() const { return frames.back(); }
 
     void updateScreenSize() {
-        if (headless)
-            return;
+        if (headless) return;
         int w = 0;
         int h = 0;
         if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0) {
@@ -93,8 +87,7 @@ struct Renderer::Impl {
     }
 
     void flush() {
-        if (batch.empty())
-            return;
+        if (batch.empty()) return;
         SDL_BlendMode mode = sdlBlend(batchBlend);
         if (batchTexture) {
             SDL_SetTextureBlendMode(batchTexture, mode);
@@ -116,8 +109,7 @@ struct Renderer::Impl {
     void applyTop() {
         const TargetFrame& frame = top();
         SDL_Texture* sdlTarget = frame.target ? frame.target->handle() : resizedScreen;
-        if (SDL_SetRenderTarget(renderer, sdlTarget) != 0)
-            logError("cannot switch target: ", SDL_GetError());
+        if (SDL_SetRenderTarget(renderer, sdlTarget) != 0) logError("cannot switch target: ", SDL_GetError());
         applyClip();
     }
 
@@ -136,9 +128,7 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
-    m_impl->batch.reserve(6 * 1024);
-}
+Renderer::Renderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) { m_impl->batch.reserve(6 * 1024); }
 
 Renderer::~Renderer() {
     // SDL frees every texture with its renderer; leave ours empty so none is freed twice.
@@ -192,8 +182,7 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
 }
 
 Size Renderer::getOutputSize() const {
-    if (!m_impl->headless)
-        m_impl->updateScreenSize();
+    if (!m_impl->headless) m_impl->updateScreenSize();
     return Size(static_cast<float>(m_impl->screenWidth), static_cast<float>(m_impl->screenHeight));
 }
 
@@ -204,8 +193,7 @@ void Renderer::resize(Size size) {
     }
     int w = std::max(1, static_cast<int>(size.width));
     int h = std::max(1, static_cast<int>(size.height));
-    if (w == m_impl->screenWidth && h == m_impl->screenHeight)
-        return;
+    if (w == m_impl->screenWidth && h == m_impl->screenHeight) return;
     flush();
     SDL_Texture* screen = nullptr;
     if (w != m_impl->surface->w || h != m_impl->surface->h) {
@@ -216,10 +204,8 @@ void Renderer::resize(Size size) {
         }
     }
     // Only the screen frame is active here unless a caller resizes while drawing into a target.
-    if (m_impl->frames.size() == 1)
-        SDL_SetRenderTarget(m_impl->renderer, screen);
-    if (m_impl->resizedScreen)
-        SDL_DestroyTexture(m_impl->resizedScreen);
+    if (m_impl->frames.size() == 1) SDL_SetRenderTarget(m_impl->renderer, screen);
+    if (m_impl->resizedScreen) SDL_DestroyTexture(m_impl->resizedScreen);
     m_impl->resizedScreen = screen;
     m_impl->screenWidth = w;
     m_impl->screenHeight = h;
@@ -250,24 +236,20 @@ void Renderer::endFrame() {
 
 void Renderer::drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend) {
     count -= count % 3;
-    if (count <= 0 || !vertices)
-        return;
+    if (count <= 0 || !vertices) return;
     SDL_Texture* handle = nullptr;
     if (texture) {
         handle = texture->handle();
-        if (!handle)
-            return;  // its renderer is gone
+        if (!handle) return;  // its renderer is gone
     }
     // SDL's software renderer turns untextured axis-aligned quads into rectangle fills that always
     // blend normally; a white texture keeps additive fills additive.
     bool solidAdditive = !texture && blend == BlendMode::Additive;
     if (solidAdditive) {
         handle = m_impl->whiteTexture();
-        if (!handle)
-            return;
+        if (!handle) return;
     }
-    if (m_impl->clippedAway())
-        return;
+    if (m_impl->clippedAway()) return;
     if (handle != m_impl->batchTexture || blend != m_impl->batchBlend) {
         m_impl->flush();
         m_impl->batchTexture = handle;
@@ -301,9 +283,7 @@ void Renderer::drawTriangles(const Texture* texture, const Vertex* vertices, int
     }
 }
 
-void Renderer::flush() {
-    m_impl->flush();
-}
+void Renderer::flush() { m_impl->flush(); }
 
 void Renderer::pushClipRect(const Rect& worldRect) {
     flush();
@@ -315,16 +295,14 @@ void Renderer::pushClipRect(const Rect& worldRect) {
     SDL_Rect rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
     SDL_Rect bounds = frame.clips.empty() ? SDL_Rect{0, 0, frame.width, frame.height} : frame.clips.back();
     SDL_Rect clipped{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&rect, &bounds, &clipped))
-        clipped = SDL_Rect{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&rect, &bounds, &clipped)) clipped = SDL_Rect{0, 0, 0, 0};
     frame.clips.push_back(clipped);
     m_impl->applyClip();
 }
 
 void Renderer::popClipRect() {
     Impl::TargetFrame& frame = m_impl->top();
-    if (frame.clips.empty())
-        return;
+    if (frame.clips.empty()) return;
     flush();
     frame.clips.pop_back();
     m_impl->applyClip();
@@ -341,8 +319,7 @@ void Renderer::pushTarget(Texture* target) {
 }
 
 void Renderer::popTarget() {
-    if (m_impl->frames.size() <= 1)
-        return;
+    if (m_impl->frames.size() <= 1) return;
     flush();
     m_impl->frames.pop_back();
     m_impl->applyTop();
@@ -366,8 +343,7 @@ Image Renderer::readPixels() {
     flush();
     const Impl::TargetFrame& frame = m_impl->top();
     Image image(frame.width, frame.height);
-    if (image.empty())
-        return image;
+    if (image.empty()) return image;
     // Reading covers the whole target: lift the clip rectangle meanwhile.
     SDL_RenderSetClipRect(m_impl->renderer, nullptr);
     SDL_Rect all{0, 0, frame.width, frame.height};
@@ -379,17 +355,11 @@ Image Renderer::readPixels() {
     return image;
 }
 
-const Renderer::FrameStats& Renderer::getFrameStats() const {
-    return m_impl->stats;
-}
+const Renderer::FrameStats& Renderer::getFrameStats() const { return m_impl->stats; }
 
-SDL_Renderer* Renderer::handle() const {
-    return m_impl->renderer;
-}
+SDL_Renderer* Renderer::handle() const { return m_impl->renderer; }
 
-void Renderer::attachTexture(Texture* texture) {
-    m_impl->textures.insert(texture);
-}
+void Renderer::attachTexture(Texture* texture) { m_impl->textures.insert(texture); }
 
 void Renderer::detachTexture(Texture* texture) {
     flushIfUsing(texture);

@@ -14,12 +14,9 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGBA32;
 
 SDL_TextureAccess sdlAccess(TextureUsage usage) {
     switch (usage) {
-        case TextureUsage::Static:
-            return SDL_TEXTUREACCESS_STATIC;
-        case TextureUsage::Streaming:
-            return SDL_TEXTUREACCESS_STREAMING;
-        case TextureUsage::Target:
-            return SDL_TEXTUREACCESS_TARGET;
+        case TextureUsage::Static: return SDL_TEXTUREACCESS_STATIC;
+        case TextureUsage::Streaming: return SDL_TEXTUREACCESS_STREAMING;
+        case TextureUsage::Target: return SDL_TEXTUREACCESS_TARGET;
     }
     return SDL_TEXTUREACCESS_STATIC;
 }
@@ -31,8 +28,7 @@ Texture::Texture(Renderer& renderer, SDL_Texture* handle, int width, int height,
 }
 
 Texture::~Texture() {
-    if (!m_renderer)
-        return;
+    if (!m_renderer) return;
     m_renderer->detachTexture(this);
     SDL_DestroyTexture(m_handle);
 }
@@ -43,8 +39,7 @@ std::shared_ptr<Texture> Texture::createFromImage(Renderer& renderer, const Imag
         logError("cannot make a texture from an empty picture");
         return nullptr;
     }
-    if (usage == TextureUsage::Target)
-        usage = TextureUsage::Static;
+    if (usage == TextureUsage::Target) usage = TextureUsage::Static;
     SDL_Texture* handle =
         SDL_CreateTexture(renderer.handle(), kPixelFormat, sdlAccess(usage), image.width(), image.height());
     if (!handle) {
@@ -53,8 +48,7 @@ std::shared_ptr<Texture> Texture::createFromImage(Renderer& renderer, const Imag
     }
     std::shared_ptr<Texture> texture(new Texture(renderer, handle, image.width(), image.height(), usage));
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
-    if (!texture->update(image))
-        return nullptr;
+    if (!texture->update(image)) return nullptr;
     return texture;
 }
 
@@ -77,13 +71,10 @@ std::shared_ptr<Texture> Texture::createTarget(Renderer& renderer, int width, in
     return texture;
 }
 
-bool Texture::update(const Image& source) {
-    return update(source, 0, 0, m_width, m_height);
-}
+bool Texture::update(const Image& source) { return update(source, 0, 0, m_width, m_height); }
 
 bool Texture::update(const Image& source, int x, int y, int w, int h) {
-    if (!m_handle)
-        return false;
+    if (!m_handle) return false;
     if (m_usage == TextureUsage::Target) {
         logError("cannot copy pixels into a render target");
         return false;
@@ -97,8 +88,7 @@ bool Texture::update(const Image& source, int x, int y, int w, int h) {
     int top = std::max(0, y);
     int right = std::min(m_width, x + w);
     int bottom = std::min(m_height, y + h);
-    if (right <= left || bottom <= top)
-        return true;  // nothing inside: nothing to do
+    if (right <= left || bottom <= top) return true;  // nothing inside: nothing to do
     m_renderer->flushIfUsing(this);
     SDL_Rect rect{left, top, right - left, bottom - top};
     const uint8_t* first =

@@ -24,12 +24,10 @@ public:
     StderrCapture() {
         std::fflush(stderr);
         m_file = std::tmpfile();
-        if (!m_file)
-            return;
+        if (!m_file) return;
         m_saved = ::dup(STDERR_FILENO);
         if (m_saved < 0 || ::dup2(::fileno(m_file), STDERR_FILENO) < 0) {
-            if (m_saved >= 0)
-                ::close(m_saved);
+            if (m_saved >= 0) ::close(m_saved);
             m_saved = -1;
         }
     }
@@ -48,8 +46,7 @@ public:
             std::rewind(m_file);
             char buffer[512];
             size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
-                text.append(buffer, n);
+            while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0) text.append(buffer, n);
         }
         if (m_file) {
             std::fclose(m_file);
@@ -69,11 +66,9 @@ std::string joinLines(const std::string& text) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         if (end > start) {
-            if (!out.empty())
-                out += "; ";
+            if (!out.empty()) out += "; ";
             out.append(text, start, end - start);
         }
         start = end + 1;
@@ -97,8 +92,7 @@ std::optional<Image> imageFromSurface(SDL_Surface* decoded, const std::string& w
             std::memcpy(image.data() + rowBytes * static_cast<size_t>(y),
                         src + static_cast<ptrdiff_t>(rgba->pitch) * y, rowBytes);
         }
-        if (SDL_MUSTLOCK(rgba))
-            SDL_UnlockSurface(rgba);
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     }
     SDL_FreeSurface(rgba);
     if (!locked) {
@@ -111,8 +105,7 @@ std::optional<Image> imageFromSurface(SDL_Surface* decoded, const std::string& w
 }  // namespace
 
 Image::Image(int width, int height, Color4B fill) {
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     m_width = width;
     m_height = height;
     m_pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -146,8 +139,7 @@ std::optional<Image> Image::fromMemory(const uint8_t* bytes, size_t size, const 
     StderrCapture capture;
     SDL_Surface* decoded = IMG_Load_RW(rw, 1);
     std::string caught = capture.finish();
-    if (decoded && !caught.empty())
-        std::fwrite(caught.data(), 1, caught.size(), stderr);
+    if (decoded && !caught.empty()) std::fwrite(caught.data(), 1, caught.size(), stderr);
     std::string decoderOutput = joinLines(caught);
     if (!decoded) {
         if (decoderOutput.empty()) {
@@ -163,15 +155,13 @@ std::optional<Image> Image::fromMemory(const uint8_t* bytes, size_t size, const 
 }
 
 Color4B Image::pixelAt(int x, int y) const {
-    if (!contains(x, y))
-        return Color4B{0, 0, 0, 0};
+    if (!contains(x, y)) return Color4B{0, 0, 0, 0};
     const uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(m_width) + x) * 4;
     return Color4B{p[0], p[1], p[2], p[3]};
 }
 
 void Image::setPixel(int x, int y, Color4B color) {
-    if (!contains(x, y))
-        return;
+    if (!contains(x, y)) return;
     uint8_t* p = m_pixels.data() + (static_cast<size_t>(y) * static_cast<size_t>(m_width) + x) * 4;
     p[0] = color.r;
     p[1] = color.g;

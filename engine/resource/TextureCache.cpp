@@ -13,8 +13,7 @@ TextureCache::~TextureCache() = default;
 
 std::string TextureCache::keyFor(std::string_view name) const {
     std::string key(name);
-    if (m_textures.count(key) || m_images.count(key))
-        return key;
+    if (m_textures.count(key) || m_images.count(key)) return key;
     std::string full = m_files.fullPathForFilename(name);
     return full.empty() ? key : full;
 }
@@ -25,35 +24,29 @@ std::shared_ptr<Texture> TextureCache::addImage(std::string_view name) {
         return nullptr;
     }
     // A texture added under a key is found by that key as well.
-    if (auto it = m_textures.find(std::string(name)); it != m_textures.end())
-        return it->second;
+    if (auto it = m_textures.find(std::string(name)); it != m_textures.end()) return it->second;
     std::string full = m_files.fullPathForFilename(name);
     if (full.empty()) {
         logError("picture not found: ", name);
         return nullptr;
     }
-    if (auto it = m_textures.find(full); it != m_textures.end())
-        return it->second;
+    if (auto it = m_textures.find(full); it != m_textures.end()) return it->second;
     std::shared_ptr<Texture> texture;
     if (auto image = m_images.find(full); image != m_images.end()) {
         texture = Texture::createFromImage(m_renderer, *image->second);
     } else {
         std::optional<Image> decoded = Image::fromFile(full);
-        if (!decoded)
-            return nullptr;
+        if (!decoded) return nullptr;
         texture = Texture::createFromImage(m_renderer, *decoded);
     }
-    if (texture)
-        m_textures.emplace(full, texture);
+    if (texture) m_textures.emplace(full, texture);
     return texture;
 }
 
 std::shared_ptr<Texture> TextureCache::addImage(const Image& image, const std::string& key) {
-    if (auto it = m_textures.find(key); it != m_textures.end())
-        return it->second;
+    if (auto it = m_textures.find(key); it != m_textures.end()) return it->second;
     std::shared_ptr<Texture> texture = Texture::createFromImage(m_renderer, image);
-    if (texture && !key.empty())
-        m_textures.emplace(key, texture);
+    if (texture && !key.empty()) m_textures.emplace(key, texture);
     return texture;
 }
 
@@ -62,9 +55,7 @@ std::shared_ptr<Texture> TextureCache::getTextureForKey(std::string_view key) co
     return it == m_textures.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeTextureForKey(std::string_view key) {
-    m_textures.erase(keyFor(key));
-}
+void TextureCache::removeTextureForKey(std::string_view key) { m_textures.erase(keyFor(key)); }
 
 std::shared_ptr<const Image> TextureCache::getImage(std::string_view name) {
     std::string full = m_files.fullPathForFilename(name);
@@ -72,11 +63,9 @@ std::shared_ptr<const Image> TextureCache::getImage(std::string_view name) {
         logError("picture not found: ", name);
         return nullptr;
     }
-    if (auto it = m_images.find(full); it != m_images.end())
-        return it->second;
+    if (auto it = m_images.find(full); it != m_images.end()) return it->second;
     std::optional<Image> decoded = Image::fromFile(full);
-    if (!decoded)
-        return nullptr;
+    if (!decoded) return nullptr;
     auto image = std::make_shared<const Image>(std::move(*decoded));
     m_images.emplace(full, image);
     return image;

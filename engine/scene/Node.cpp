@@ -98,9 +98,13 @@ AffineTransform Node::getNodeToWorldTransform() const {
 
 AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
@@ -270,9 +274,10 @@ size_t Node::getNumberOfRunningActions() const {
     return app ? app->actionManager().getNumberOfRunningActions(this) : 0;
 }
 
-void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval, unsigned repeat,
-                    float delay) {
-    if (App* app = App::current()) app->scheduler().schedule(std::move(callback), this, key, interval, repeat, delay);
+void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval,
+                    unsigned repeat, float delay) {
+    if (App* app = App::current())
+        app->scheduler().schedule(std::move(callback), this, key, interval, repeat, delay);
 }
 
 void Node::scheduleOnce(std::function<void(float)> callback, const std::string& key, float delay) {
@@ -325,7 +330,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
 void Node::collectInDrawOrder(std::vector<Node*>& out) {
     sortChildrenIfNeeded();
     size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) m_children[i]->collectInDrawOrder(out);
+    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i)
+        m_children[i]->collectInDrawOrder(out);
     out.push_back(this);
     for (; i < m_children.size(); ++i) m_children[i]->collectInDrawOrder(out);
 }

@@ -128,7 +128,9 @@ public:
     Node* getChildByName(std::string_view name) const;
     Node* getChildByTag(int tag) const;
     template <class T>
-    T* getChildByName(std::string_view name) const { return dynamic_cast<T*>(getChildByName(name)); }
+    T* getChildByName(std::string_view name) const {
+        return dynamic_cast<T*>(getChildByName(name));
+    }
     // Children in drawing order (z-order, then arrival).
     std::vector<Node*> getSortedChildren() const;
     std::shared_ptr<Node> sharedFromThis() { return shared_from_this(); }

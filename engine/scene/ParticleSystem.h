@@ -38,8 +38,8 @@ public:
     // vectors from <name>X/Y. Angles in degrees (90 = up),
     // rotations in degrees clockwise, times in seconds, sizes and speeds in node units.
     struct Config {
-        float duration = -1.0f;  // -1: forever
-        int maxParticles = 0;    // required
+        float duration = -1.0f;     // -1: forever
+        int maxParticles = 0;       // required
         float emissionRate = 0.0f;  // per second; maxParticles / life when missing
         float life = 0.0f;          // required
         float lifeVariance = 0.0f;
@@ -116,7 +116,7 @@ private:
     struct Particle {
         Vec2 position;  // node space; relative to `origin` in free mode
         Vec2 velocity;
-        Vec2 origin;    // world point of emission (free mode)
+        Vec2 origin;  // world point of emission (free mode)
         ColorF color;
         ColorF deltaColor;
         float size = 0.0f;

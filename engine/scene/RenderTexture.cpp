@@ -23,95 +23,80 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
 }
 
 bool RenderTexture::init() {
-    if (!Node::init())
-        return false;
+    if (!Node::init()) return false;
     App* app = App::current();
     if (!app || m_width <= 0 || m_height <= 0) {
         logError("cannot make a render texture of ", m_width, " x ", m_height);
         return false;
     }
     m_texture = Texture::createTarget(app->renderer(), m_width, m_height);
-    if (!m_texture)
-        return false;
+    if (!m_texture) return false;
     // The renderer writes rows from the top of the world down, so the texture is already upright.
     m_sprite = Sprite::createWithTexture(m_texture);
-    if (!m_sprite)
-        return false;
+    if (!m_sprite) return false;
     addChild(m_sprite);
     return true;
 }
 
 void RenderTexture::begin() {
     App* app = App::current();
-    if (!app || m_drawing)
-        return;
+    if (!app || m_drawing) return;
     app->renderer().pushTarget(m_texture.get());
     m_drawing = true;
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
-    if (!m_drawing)
-        return;
+    if (!m_drawing) return;
     App::current()->renderer().clearTarget(Color4B{toByte(r), toByte(g), toByte(b), toByte(a)});
 }
 
 void RenderTexture::visitNode(Node& node) {
     App* app = App::current();
-    if (!app || !m_drawing)
-        return;
+    if (!app || !m_drawing) return;
     AffineTransform parentToWorld = AffineTransform::identity();
     uint8_t opacity = 255;
     Color3B color = Color3B::WHITE;
     if (Node* parent = node.getParent()) {
         parentToWorld = parent->getNodeToWorldTransform();
-        if (parent->isCascadeOpacityEnabled())
-            opacity = parent->getDisplayedOpacity();
-        if (parent->isCascadeColorEnabled())
-            color = parent->getDisplayedColor();
+        if (parent->isCascadeOpacityEnabled()) opacity = parent->getDisplayedOpacity();
+        if (parent->isCascadeColorEnabled()) color = parent->getDisplayedColor();
     }
     node.visit(app->renderer(), parentToWorld, opacity, color);
 }
 
 void RenderTexture::end() {
     App* app = App::current();
-    if (!app || !m_drawing)
-        return;
+    if (!app || !m_drawing) return;
     app->renderer().popTarget();
     m_drawing = false;
 }
 
 void RenderTexture::clear(const Color4B& color) {
     App* app = App::current();
-    if (!app)
-        return;
+    if (!app) return;
     bool wasDrawing = m_drawing;
     begin();
     app->renderer().clearTarget(color);
-    if (!wasDrawing)
-        end();
+    if (!wasDrawing) end();
 }
 
 Image RenderTexture::newImage() {
     App* app = App::current();
-    if (!app)
-        return Image();
+    if (!app) return Image();
     bool wasDrawing = m_drawing;
     begin();
     Image image = app->renderer().readPixels();
-    if (!wasDrawing)
-        end();
+    if (!wasDrawing) end();
     return image;
 }
 
 bool RenderTexture::saveToFile(const std::string& path) {
     App* app = App::current();
-    if (!app)
-        return false;
+    if (!app) return false;
     std::string full = path;
     const std::string& writable = app->fileSystem().getWritablePath();
-    if (!path.empty() && path.front() != '/' && !writable.empty())
-        full = writable + path;
+    if (!path.empty() && path.front() != '/' && !writable.empty()) full = writable + path;
     Image image = newImage();
     if (image.empty()) {
         logError("cannot save render texture to ", full, ": no pixels");

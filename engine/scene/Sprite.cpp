@@ -6,47 +6,38 @@
 
 namespace engine {
 
-std::shared_ptr<Sprite> Sprite::create() {
-    return makeNode<Sprite>();
-}
+std::shared_ptr<Sprite> Sprite::create() { return makeNode<Sprite>(); }
 
 std::shared_ptr<Sprite> Sprite::create(const std::string& file) {
     auto sprite = makeNode<Sprite>();
-    if (!sprite || !sprite->setTexture(file))
-        return nullptr;
+    if (!sprite || !sprite->setTexture(file)) return nullptr;
     return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<Texture> texture) {
-    if (!texture)
-        return nullptr;
+    if (!texture) return nullptr;
     auto sprite = makeNode<Sprite>();
-    if (sprite)
-        sprite->setTexture(std::move(texture));
+    if (sprite) sprite->setTexture(std::move(texture));
     return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::createWithTexture(std::shared_ptr<Texture> texture, const Rect& rect) {
     auto sprite = createWithTexture(std::move(texture));
-    if (sprite)
-        sprite->setTextureRect(rect);
+    if (sprite) sprite->setTextureRect(rect);
     return sprite;
 }
 
 bool Sprite::init() {
-    if (!Node::init())
-        return false;
+    if (!Node::init()) return false;
     setAnchorPoint(Vec2{0.5f, 0.5f});
     return true;
 }
 
 bool Sprite::setTexture(const std::string& file) {
     App* app = App::current();
-    if (!app)
-        return false;
+    if (!app) return false;
     std::shared_ptr<Texture> texture = app->textureCache().addImage(file);
-    if (!texture)
-        return false;
+    if (!texture) return false;
     setTexture(std::move(texture));
     m_fileName = file;
     return true;
@@ -82,18 +73,14 @@ void Sprite::updateTexCoords() {
     // Texture rows run from the top, so the rectangle's origin is its top edge.
     m_vTop = m_textureRect.getMinY() / h;
     m_vBottom = m_textureRect.getMaxY() / h;
-    if (m_flippedX)
-        std::swap(m_uLeft, m_uRight);
-    if (m_flippedY)
-        std::swap(m_vTop, m_vBottom);
+    if (m_flippedX) std::swap(m_uLeft, m_uRight);
+    if (m_flippedY) std::swap(m_vTop, m_vBottom);
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& toWorld) {
-    if (!m_texture || !m_texture->isValid())
-        return;
+    if (!m_texture || !m_texture->isValid()) return;
     uint8_t opacity = getDisplayedOpacity();
-    if (opacity == 0)
-        return;
+    if (opacity == 0) return;
     float w = m_textureRect.size.width;
     float h = m_textureRect.size.height;
     // Corners of the quad (0, 0)..(w, h) in node space, mapped to world space.

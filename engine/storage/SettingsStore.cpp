@@ -32,21 +32,16 @@ bool isRegularFile(const std::string& path) {
 // Runs a statement to completion with no result rows; returns the sqlite result code.
 int runOnce(sqlite3* db, sqlite3_stmt* stmt, std::string& reason) {
     const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE)
-        reason = sqlite3_errmsg(db);
+    if (rc != SQLITE_DONE) reason = sqlite3_errmsg(db);
     sqlite3_reset(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string filePath) : m_path(std::move(filePath)) {
-    open();
-}
+SettingsStore::SettingsStore(std::string filePath) : m_path(std::move(filePath)) { open(); }
 
-SettingsStore::~SettingsStore() {
-    close();
-}
+SettingsStore::~SettingsStore() { close(); }
 
 int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) const {
     const auto it = m_values.find(key);
@@ -61,8 +56,7 @@ bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) con
 void SettingsStore::setIntegerForKey(const std::string& key, int value) {
     const auto it = m_values.find(key);
     // Rewriting an unchanged value would only cost a transaction; a pending one is already queued.
-    if (it != m_values.end() && it->second == value)
-        return;
+    if (it != m_values.end() && it->second == value) return;
     m_values[key] = value;
     m_pending[key] = value;
 }
@@ -74,15 +68,13 @@ void SettingsStore::setBoolForKey(const std::string& key, bool value) {
 std::vector<std::string> SettingsStore::keys() const {
     std::vector<std::string> result;
     result.reserve(m_values.size());
-    for (const auto& entry : m_values)
-        result.push_back(entry.first);
+    for (const auto& entry : m_values) result.push_back(entry.first);
     std::sort(result.begin(), result.end());
     return result;
 }
 
 void SettingsStore::commit() {
-    if (m_pending.empty())
-        return;
+    if (m_pending.empty()) return;
     if (m_db == nullptr) {
         // Memory only: there is nowhere to write, and the values are already in m_values.
         m_pending.clear();
@@ -107,26 +99,22 @@ void SettingsStore::commit() {
 }
 
 void SettingsStore::reportWriteFailure(const std::string& reason) {
-    if (m_writeFailureReported)
-        return;
+    if (m_writeFailureReported) return;
     m_writeFailureReported = true;
     logError("cannot save settings to ", m_path, ": ", reason, " (the values are kept in memory)");
 }
 
 int SettingsStore::writeBatch(const std::map<std::string, int>& values, std::string& reason) {
     int rc = runOnce(m_db, m_begin, reason);
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
     for (const auto& [key, value] : values) {
         sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(m_upsert, 2, value);
         rc = runOnce(m_db, m_upsert, reason);
         sqlite3_clear_bindings(m_upsert);
-        if (rc != SQLITE_OK)
-            break;
+        if (rc != SQLITE_OK) break;
     }
-    if (rc == SQLITE_OK)
-        rc = runOnce(m_db, m_end, reason);
+    if (rc == SQLITE_OK) rc = runOnce(m_db, m_end, reason);
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(m_db)) {
         std::string ignored;
         runOnce(m_db, m_rollback, ignored);
@@ -157,20 +145,16 @@ bool SettingsStore::reopenAfterMove() {
 }
 
 void SettingsStore::open() {
-    if (m_path.empty())
-        return;
+    if (m_path.empty()) return;
     std::string reason;
     OpenResult result = tryOpen(reason);
-    if (result == OpenResult::Ok)
-        return;
+    if (result == OpenResult::Ok) return;
     close();
     m_values.clear();
     if (result == OpenResult::Unusable) {
-        if (!moveAside(reason))
-            return;
+        if (!moveAside(reason)) return;
         result = tryOpen(reason);
-        if (result == OpenResult::Ok)
-            return;
+        if (result == OpenResult::Ok) return;
         close();
         m_values.clear();
     }
@@ -191,12 +175,9 @@ SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 
     int check = checkSchema(reason);
-    if (check == SQLITE_OK)
-        check = load(reason);
-    if (check == SQLITE_OK)
-        check = prepareStatements(reason);
-    if (check == SQLITE_OK)
-        return OpenResult::Ok;
+    if (check == SQLITE_OK) check = load(reason);
+    if (check == SQLITE_OK) check = prepareStatements(reason);
+    if (check == SQLITE_OK) return OpenResult::Ok;
     return isCorruption(check) ? OpenResult::Unusable : OpenResult::Failed;
 }
 
@@ -209,8 +190,7 @@ int SettingsStore::checkSchema(std::string& reason) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             const std::string verdict = text != nullptr ? text : "";
             rc = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
-            if (rc != SQLITE_OK)
-                reason = "integrity check: " + verdict;
+            if (rc != SQLITE_OK) reason = "integrity check: " + verdict;
         } else if (rc != SQLITE_DONE) {
             reason = sqlite3_errmsg(m_db);
         }
@@ -218,8 +198,7 @@ int SettingsStore::checkSchema(std::string& reason) {
         reason = sqlite3_errmsg(m_db);
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_OK)
-        return rc;
+    if (rc != SQLITE_OK) return rc;
 
     // The table must be exactly (key TEXT PRIMARY KEY, value INTEGER); a missing one is created.
     stmt = nullptr;
@@ -238,32 +217,27 @@ int SettingsStore::checkSchema(std::string& reason) {
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         found = true;
         const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        if (type == nullptr || std::string(type) != "table")
-            isTable = false;
+        if (type == nullptr || std::string(type) != "table") isTable = false;
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
         const auto* colType = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
         columns.push_back(std::string(name != nullptr ? name : "") + " " +
                           (colType != nullptr ? colType : "") +
                           (sqlite3_column_int(stmt, 3) != 0 ? " pk" : ""));
     }
-    if (rc != SQLITE_DONE)
-        reason = sqlite3_errmsg(m_db);
+    if (rc != SQLITE_DONE) reason = sqlite3_errmsg(m_db);
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        return rc;
+    if (rc != SQLITE_DONE) return rc;
 
     if (found) {
         const std::vector<std::string> expected{"key TEXT pk", "value INTEGER"};
-        if (isTable && columns == expected)
-            return SQLITE_OK;
+        if (isTable && columns == expected) return SQLITE_OK;
         reason = "the settings table has an unexpected layout";
         return SQLITE_CORRUPT;
     }
     char* message = nullptr;
     rc = sqlite3_exec(m_db, "CREATE TABLE settings (key TEXT PRIMARY KEY, value INTEGER)", nullptr, nullptr,
                       &message);
-    if (rc != SQLITE_OK)
-        reason = message != nullptr ? message : sqlite3_errstr(rc);
+    if (rc != SQLITE_OK) reason = message != nullptr ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
     return rc;
 }
@@ -287,11 +261,9 @@ int SettingsStore::load(std::string& reason) {
         }
         m_values[key] = static_cast<int>(value);
     }
-    if (rc != SQLITE_DONE)
-        reason = sqlite3_errmsg(m_db);
+    if (rc != SQLITE_DONE) reason = sqlite3_errmsg(m_db);
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        return rc;
+    if (rc != SQLITE_DONE) return rc;
     if (skipped > 0)
         logWarning("settings file ", m_path, ": ignored ", skipped, " entries that are not integers");
     return SQLITE_OK;
@@ -336,8 +308,7 @@ bool SettingsStore::moveAside(const std::string& reason) {
         m_path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
     std::error_code ec;
-    for (int n = 1; fs::exists(target, ec); ++n)
-        target = base + "-" + std::to_string(n);
+    for (int n = 1; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
     fs::rename(m_path, target, ec);
     if (ec) {
         logError("settings file ", m_path, " is unusable (", reason,
@@ -347,8 +318,7 @@ bool SettingsStore::moveAside(const std::string& reason) {
     // A journal left beside the old file belongs to it; it must not be replayed into the fresh one.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         std::error_code ignored;
-        if (fs::exists(m_path + suffix, ignored))
-            fs::rename(m_path + suffix, target + suffix, ignored);
+        if (fs::exists(m_path + suffix, ignored)) fs::rename(m_path + suffix, target + suffix, ignored);
     }
     logError("settings file ", m_path, " is unusable (", reason, "); moved it to ", target,
              " and starting from defaults");

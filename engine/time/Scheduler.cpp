@@ -12,8 +12,8 @@ constexpr int kMaxFiresPerFrame = 8;
 
 bool Scheduler::targetIsPaused(const Node* target) { return target && target->isEffectivelyPaused(); }
 
-void Scheduler::schedule(Callback callback, Node* target, const std::string& key, float interval, unsigned repeat,
-                         float delay) {
+void Scheduler::schedule(Callback callback, Node* target, const std::string& key, float interval,
+                         unsigned repeat, float delay) {
     unschedule(key, target);
     auto e = std::make_shared<Entry>();
     e->callback = std::move(callback);

@@ -69,7 +69,8 @@ std::shared_ptr<engine::Node> load(const std::string& file, int align, int scale
 }
 }  // namespace
 
-std::shared_ptr<engine::Node> KivoReaderManager::getNodeFromStudio(const std::string& file, int align, int scale) {
+std::shared_ptr<engine::Node> KivoReaderManager::getNodeFromStudio(const std::string& file, int align,
+                                                                   int scale) {
     return load(file, align, scale, false);
 }
 
@@ -88,7 +89,8 @@ std::shared_ptr<engine::Node> KivoReaderManager::getActionNodeFromStudio(const s
     timeline->gotoFrameAndPlay(0, loop);
     if (!loop) {
         float seconds = static_cast<float>(timeline->getDuration()) / 60.0f;
-        node->runAction(engine::Sequence::create({engine::DelayTime::create(seconds), engine::RemoveSelf::create()}));
+        node->runAction(
+            engine::Sequence::create({engine::DelayTime::create(seconds), engine::RemoveSelf::create()}));
     }
     return node;
 }

@@ -20,7 +20,8 @@ public:
     std::shared_ptr<engine::Node> getNodeFromStudio680_1024(const std::string& file, int align, int scale);
     // getNodeFromStudio with its timeline playing from frame 0; without loop the node removes itself
     // when the timeline ends.
-    std::shared_ptr<engine::Node> getActionNodeFromStudio(const std::string& file, int align, int scale, bool loop);
+    std::shared_ptr<engine::Node> getActionNodeFromStudio(const std::string& file, int align, int scale,
+                                                          bool loop);
     // The layout's timeline, started from frame 0, not yet run on any node.
     std::shared_ptr<engine::Timeline> getActionFromStudio(const std::string& file, bool loop);
 

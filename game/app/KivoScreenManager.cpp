@@ -55,7 +55,9 @@ KivoScreenManager* KivoScreenManager::getInstance() { return kivoSingleton<KivoS
 
 float KivoScreenManager::getScreenFullScaleX() const { return windowSize().width / kDesignWidth; }
 float KivoScreenManager::getScreenFullScaleY() const { return windowSize().height * (1.0f / kDesignHeight); }
-float KivoScreenManager::getScreenBigScale() const { return std::max(getScreenFullScaleX(), getScreenFullScaleY()); }
+float KivoScreenManager::getScreenBigScale() const {
+    return std::max(getScreenFullScaleX(), getScreenFullScaleY());
+}
 float KivoScreenManager::getScreenSmallScale() const {
     return std::min(getScreenFullScaleX(), getScreenFullScaleY());
 }

@@ -40,7 +40,8 @@ KivoEffectLayer* KivoEffectLayer::getInstance() { return kivoSingleton<KivoEffec
 
 Vec2 KivoEffectLayer::worldPositionOf(const Node* node) {
     if (!node) return {};
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                             : node->getPosition();
 }
 
 void KivoEffectLayer::onEnter() {
@@ -197,16 +198,31 @@ void KivoEffectLayer::addInstructHead(Node* node, int position, int move, bool o
     Vec2 rest;
     float rotation = 0.0f;
     switch (position) {
-        case HEAD_TOP_LEFT: rest = {p.x - halfW, p.y + halfH}; rotation = -40; break;
-        case HEAD_BOTTOM_LEFT: rest = {p.x - halfW, p.y - halfH}; rotation = -140; break;
-        case HEAD_TOP_RIGHT: rest = {p.x + halfW, p.y + halfH}; rotation = 40; break;
-        case HEAD_BOTTOM_RIGHT: rest = {p.x + halfW, p.y - halfH}; rotation = 140; break;
+        case HEAD_TOP_LEFT:
+            rest = {p.x - halfW, p.y + halfH};
+            rotation = -40;
+            break;
+        case HEAD_BOTTOM_LEFT:
+            rest = {p.x - halfW, p.y - halfH};
+            rotation = -140;
+            break;
+        case HEAD_TOP_RIGHT:
+            rest = {p.x + halfW, p.y + halfH};
+            rotation = 40;
+            break;
+        case HEAD_BOTTOM_RIGHT:
+            rest = {p.x + halfW, p.y - halfH};
+            rotation = 140;
+            break;
         case HEAD_CENTER: rest = p; break;
         case HEAD_TOP:
             arrow->setAnchorPoint({0.5f, 0.0f});
             rest = {p.x, p.y + halfH};
             break;
-        case HEAD_BOTTOM: rest = {p.x, p.y - halfH}; rotation = 180; break;
+        case HEAD_BOTTOM:
+            rest = {p.x, p.y - halfH};
+            rotation = 180;
+            break;
         default: placed = false; break;
     }
     if (placed && position == HEAD_TOP_LEFT && offset) {

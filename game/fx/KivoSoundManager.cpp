@@ -57,7 +57,9 @@ void KivoSoundManager::onStopAllEffect() { audio().stopAllEffects(); }
 
 void KivoSoundManager::onPreloadEffect(const std::string& file) { audio().preloadEffect(resolve(file)); }
 
-void KivoSoundManager::onPreloaderBgSound(const std::string& file) { audio().preloadBackgroundMusic(resolve(file)); }
+void KivoSoundManager::onPreloaderBgSound(const std::string& file) {
+    audio().preloadBackgroundMusic(resolve(file));
+}
 
 void KivoSoundManager::onPlayBgSound(const std::string& file) {
     audio().playBackgroundMusic(resolve(file), true);

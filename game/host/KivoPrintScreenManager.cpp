@@ -77,24 +77,15 @@ void KivoPrintScreenManager::beginSavePrintScreen() {
     m_written = true;
 }
 
-void KivoPrintScreenManager::savePrintScreening() {
-    callModeHost(m_mode);
-}
+void KivoPrintScreenManager::savePrintScreening() { callModeHost(m_mode); }
 
 void KivoPrintScreenManager::callModeHost(int mode) {
     const char* method = nullptr;
     switch (mode) {
-        case MODE_SAVE:
-            method = "savePrintScreen";
-            break;
-        case MODE_SHARE:
-            method = "sharePrintScreen";
-            break;
-        case MODE_EMAIL:
-            method = "sendEmailPrintScreen";
-            break;
-        default:
-            return;
+        case MODE_SAVE: method = "savePrintScreen"; break;
+        case MODE_SHARE: method = "sharePrintScreen"; break;
+        case MODE_EMAIL: method = "sendEmailPrintScreen"; break;
+        default: return;
     }
     engine::App* app = engine::App::current();
     // A host without the method ignores the call.

@@ -12,7 +12,8 @@ KivoSDKManager* KivoSDKManager::getInstance() { return kivoSingleton<KivoSDKMana
 
 void KivoSDKManager::callHost(const char* method) {
     // A host without the method ignores the call.
-    (void)engine::App::current()->bridge().callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature);
+    (void)engine::App::current()->bridge().callStatic(kivo_host::kBridgeClass, method,
+                                                      kivo_host::kVoidSignature);
 }
 
 void KivoSDKManager::showBanner() {

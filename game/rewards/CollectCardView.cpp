@@ -40,8 +40,7 @@ Vec2 collectButtonWorldPosition() {
     Size window = App::current()->getWindowSize();
     float small = screen->getScreenSmallScale();
     float width = 0.0f;
-    if (auto picture = Sprite::create("mainbtn_collect.png"))
-        width = picture->getContentSize().width;
+    if (auto picture = Sprite::create("mainbtn_collect.png")) width = picture->getContentSize().width;
     return {(width / 2 + 10 + width + 10) * small, window.height - 160 * screen->getScreenBigScale()};
 }
 }  // namespace
@@ -59,10 +58,8 @@ void CollectCardView::onRun() {
         addChild(layout);
     }
     KivoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
-    if (Node* guang = find("guang"))
-        spin(guang, 1.0f);
-    if (Node* core = find("core"))
-        m_coreScale = core->getScale();
+    if (Node* guang = find("guang")) spin(guang, 1.0f);
+    if (Node* core = find("core")) m_coreScale = core->getScale();
     runAction(Sequence::create({
         DelayTime::create(kShowSeconds),
         CallFunc::create([this] { onFlyToButton(); }),
@@ -74,18 +71,15 @@ void CollectCardView::onRun() {
 
 void CollectCardView::addCollectCard(int id) {
     Node* core = find("core");
-    if (!core)
-        return;
+    if (!core) return;
     core->removeAllChildren();
-    if (auto card = Sprite::create("collect/card_" + std::to_string(id) + ".png"))
-        core->addChild(card);
+    if (auto card = Sprite::create("collect/card_" + std::to_string(id) + ".png")) core->addChild(card);
     float s = m_coreScale;
     core->stopAllActions();
     core->runAction(RepeatForever::create(
         Sequence::create(ScaleTo::create(0.5f, s * 1.1f), ScaleTo::create(0.5f, s * 0.9f))));
     Node* holder = core->getParent();
-    if (!holder)
-        return;
+    if (!holder) return;
     holder->removeChildByName(kParticleName);
     if (auto trail = ParticleSystem::create("collect/gensui.plist")) {
         trail->setPosition(core->getPosition());
@@ -100,15 +94,13 @@ void CollectCardView::onExit() {
 }
 
 void CollectCardView::stopLoop() {
-    if (!m_looping)
-        return;
+    if (!m_looping) return;
     m_looping = false;
     KivoSoundManager::getInstance()->onStopLoopEffect(kLoopSound);
 }
 
 void CollectCardView::onFlyToButton() {
-    if (Node* guang = find("guang"))
-        guang->setVisible(false);
+    if (Node* guang = find("guang")) guang->setVisible(false);
     KivoSoundManager::getInstance()->onPlayLoopEffect(kLoopSound);
     m_looping = true;
     Vec2 target = collectButtonWorldPosition();
@@ -119,8 +111,7 @@ void CollectCardView::onFlyToButton() {
             Spawn::create(MoveTo::create(kFlySeconds, to), ScaleTo::create(kFlySeconds, kEndScale)));
     };
     Node* core = find("core");
-    if (!core)
-        return;
+    if (!core) return;
     core->stopAllActions();
     spin(core, 0.25f);
     flyTo(core);

@@ -27,14 +27,11 @@ const Vec2 kEnlargedPosition{340, 440};
 const Vec2 kDimPosition{340, 512};
 constexpr uint8_t kReturning = 254;
 
-bool isOpen(const Node* card) {
-    return CollectionManager::getInstance()->getCollect(card->getTag()).open;
-}
+bool isOpen(const Node* card) { return CollectionManager::getInstance()->getCollect(card->getTag()).open; }
 
 void addSparkle(Node* card) {
     auto sparkle = ParticleSystem::create("collect/kapian.plist");
-    if (!sparkle)
-        return;
+    if (!sparkle) return;
     Size size = card->getContentSize();
     sparkle->setPosition(size.width / 2, size.height / 2);
     card->addChild(sparkle);
@@ -45,8 +42,7 @@ std::vector<Node*> CollectionView::getCards() const {
     std::vector<Node*> cards;
     if (Node* ui = getUINode()) {
         for (const auto& child : ui->getChildren()) {
-            if (child->getName() == kCardName)
-                cards.push_back(child.get());
+            if (child->getName() == kCardName) cards.push_back(child.get());
         }
     }
     return cards;
@@ -61,8 +57,7 @@ void CollectionView::onRun() {
     }
     for (Node* card : getCards()) {
         auto* picture = dynamic_cast<Sprite*>(card);
-        if (!picture)
-            continue;
+        if (!picture) continue;
         picture->setTexture(isOpen(card) ? "collect/card_" + std::to_string(card->getTag()) + ".png"
                                          : std::string("collect/card_0.png"));
     }
@@ -72,26 +67,22 @@ void CollectionView::onRun() {
 void CollectionView::addSparkles() {
     std::vector<Node*> open;
     for (Node* card : getCards()) {
-        if (isOpen(card))
-            open.push_back(card);
+        if (isOpen(card)) open.push_back(card);
     }
     if (open.size() <= 2) {
-        for (Node* card : open)
-            addSparkle(card);
+        for (Node* card : open) addSparkle(card);
         return;
     }
     // Two picked at random, possibly the same one twice.
     long count = static_cast<long>(open.size());
-    for (int i = 0; i < 2; ++i)
-        addSparkle(open[static_cast<size_t>(engine::random(count))]);
+    for (int i = 0; i < 2; ++i) addSparkle(open[static_cast<size_t>(engine::random(count))]);
 }
 
 bool CollectionView::onTouchBegan(Touch* touch, Event*) {
     Node* ui = getUINode();
     Node* clicked = getClickNode();
     // While a card is enlarged, the next touch is claimed so that its end puts the card back.
-    if (ui && clicked && clicked->getName() == kCardName && ui->getChildByName(kEnlargedName))
-        return true;
+    if (ui && clicked && clicked->getName() == kCardName && ui->getChildByName(kEnlargedName)) return true;
     setClickNode(nullptr);
     Vec2 point = touch->getLocation();
     if (ui && getIsClickNode(ui->getChildByName(kCloseName), point)) {
@@ -99,8 +90,7 @@ bool CollectionView::onTouchBegan(Touch* touch, Event*) {
         return true;
     }
     for (Node* card : getCards()) {
-        if (!getIsClickNode(card, point) || !isOpen(card))
-            continue;
+        if (!getIsClickNode(card, point) || !isOpen(card)) continue;
         setClickNode(card);
         KivoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
         return true;
@@ -111,15 +101,13 @@ bool CollectionView::onTouchBegan(Touch* touch, Event*) {
 
 void CollectionView::onTouchEnded(Touch*, Event*) {
     Node* clicked = getClickNode();
-    if (!clicked)
-        return;
+    if (!clicked) return;
     if (clicked->getName() == kCloseName) {
         removeFromParent();
         return;
     }
     Node* ui = getUINode();
-    if (!ui || clicked->getName() != kCardName)
-        return;
+    if (!ui || clicked->getName() != kCardName) return;
     Node* enlarged = ui->getChildByName(kEnlargedName);
     if (!enlarged) {
         onShowCard(clicked);
@@ -131,8 +119,7 @@ void CollectionView::onTouchEnded(Touch*, Event*) {
 void CollectionView::onShowCard(Node* card) {
     Node* ui = getUINode();
     auto* picture = dynamic_cast<Sprite*>(card);
-    if (!ui || !picture)
-        return;
+    if (!ui || !picture) return;
     Size window = App::current()->getWindowSize();
     if (auto dim = Sprite::create("common/hui.png")) {
         Size size = dim->getContentSize();
@@ -145,8 +132,7 @@ void CollectionView::onShowCard(Node* card) {
     }
     card->setVisible(false);
     auto enlarged = Sprite::createWithTexture(picture->getTexture());
-    if (!enlarged)
-        return;
+    if (!enlarged) return;
     enlarged->setPosition(card->getPosition());
     enlarged->setScale(card->getScaleX(), card->getScaleY());
     ui->addChild(enlarged, 0, kEnlargedName);
@@ -157,8 +143,7 @@ void CollectionView::onShowCard(Node* card) {
 void CollectionView::onHideCard(Node* card) {
     Node* ui = getUINode();
     Node* enlarged = ui ? ui->getChildByName(kEnlargedName) : nullptr;
-    if (!enlarged)
-        return;
+    if (!enlarged) return;
     // Anything but 255 marks the card as on its way back: further taps are ignored.
     enlarged->setOpacity(kReturning);
     enlarged->runAction(Spawn::create(MoveTo::create(kZoomSeconds, card->getPosition()),

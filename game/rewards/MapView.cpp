@@ -42,11 +42,9 @@ std::vector<Node*> MapView::getStepButtons() const {
     std::vector<Node*> buttons;
     Node* ui = getUINode();
     Node* container = ui ? ui->getChildByName(kStepName) : nullptr;
-    if (!container)
-        return buttons;
+    if (!container) return buttons;
     for (const auto& child : container->getChildren()) {
-        if (child->getName() == kStepName)
-            buttons.push_back(child.get());
+        if (child->getName() == kStepName) buttons.push_back(child.get());
     }
     return buttons;
 }
@@ -61,8 +59,7 @@ void MapView::addNewOpenStep() {
     int id = map->getNewOpenMap();
     if (id >= 1) {
         for (Node* button : getStepButtons()) {
-            if (button->getTag() != id)
-                continue;
+            if (button->getTag() != id) continue;
             KivoEffectLayer::getInstance()->addParticle("daxing.plist", button);
             // The burst is what shows the child the new step, so it counts as shown from here on.
             map->onOpenBuyMap(id);
@@ -75,21 +72,18 @@ void MapView::addNewOpenStep() {
 void MapView::addNewCollectCard() {
     CollectionManager* cards = CollectionManager::getInstance();
     int id = cards->getNewOpenCollection();
-    if (id < 1)
-        return;
+    if (id < 1) return;
     cards->setNewOpenCollection(0);
     // A card won since the last visit flies into the album's button on arrival at the map.
     auto view = CollectCardView::create();
-    if (!view)
-        return;
+    if (!view) return;
     view->addCollectCard(id);
     KivoUiLayer::getInstance()->addChild(view);
 }
 
 bool MapView::onTouchBegan(Touch* touch, Event*) {
     // A choice is under way: the map waits for the switch.
-    if (getClickNode())
-        return false;
+    if (getClickNode()) return false;
     Vec2 point = touch->getLocation();
     for (Node* button : getStepButtons()) {
         if (getIsClickNode(button, point)) {
@@ -105,14 +99,11 @@ bool MapView::onTouchBegan(Touch* touch, Event*) {
     return false;
 }
 
-void MapView::onTouchEnded(Touch*, Event*) {
-    onSeleteScene();
-}
+void MapView::onTouchEnded(Touch*, Event*) { onSeleteScene(); }
 
 void MapView::onSeleteScene() {
     Node* node = getClickNode();
-    if (!node)
-        return;
+    if (!node) return;
     float s = node->getScale();
     node->runAction(Sequence::create({
         EaseBackOut::create(ScaleTo::create(kSwellSeconds, s * kSwellScale)),
@@ -125,34 +116,22 @@ void MapView::onSeleteScene() {
 }
 
 int MapView::getSceneOfButton(const Node* node) {
-    if (!node)
-        return 0;
-    if (node->getName() == kTrophyName)
-        return SCENE_TROPHY;
-    if (node->getName() != kStepName)
-        return 0;
+    if (!node) return 0;
+    if (node->getName() == kTrophyName) return SCENE_TROPHY;
+    if (node->getName() != kStepName) return 0;
     switch (node->getTag()) {
-        case 1:
-            return SCENE_SCALD;
-        case 2:
-            return SCENE_SPRAIN;
-        case 3:
-            return SCENE_MAKEUP;
-        case 4:
-            return SCENE_DRESS;
-        case 5:
-            return SCENE_SHOW;
-        case 6:
-            return SCENE_MASK;  // the sixth step is face care
-        case 7:
-            return SCENE_SHOW;
-        default:
-            return 0;
+        case 1: return SCENE_SCALD;
+        case 2: return SCENE_SPRAIN;
+        case 3: return SCENE_MAKEUP;
+        case 4: return SCENE_DRESS;
+        case 5: return SCENE_SHOW;
+        case 6: return SCENE_MASK;  // the sixth step is face care
+        case 7: return SCENE_SHOW;
+        default: return 0;
     }
 }
 
 void MapView::onChooseScene() {
     int scene = getSceneOfButton(getClickNode());
-    if (scene != 0)
-        KivoScreenManager::getInstance()->changeScene(scene, true);
+    if (scene != 0) KivoScreenManager::getInstance()->changeScene(scene, true);
 }

@@ -30,13 +30,11 @@ void TrophyOpenView::onRun() {
         // A copy: the confetti joins the same children.
         std::vector<std::shared_ptr<Node>> children = ui->getChildren();
         for (const auto& child : children) {
-            if (child->getName() != "jiangbei")
-                continue;
+            if (child->getName() != "jiangbei") continue;
             Node* trophy = child.get();
             bool won = trophy->getTag() == id;
             trophy->setVisible(won);
-            if (!won)
-                continue;
+            if (!won) continue;
             KivoSoundManager::getInstance()->onPlayEffect("sanhua.mp3");
             if (auto confetti = ParticleSystem::create("sanhua1.plist")) {
                 confetti->setPosition(trophy->getPosition());
@@ -46,8 +44,7 @@ void TrophyOpenView::onRun() {
             trophy->runAction(Sequence::create({
                 EaseBackOut::create(ScaleTo::create(0.5f, 1.0f)),
                 CallFunc::create([guang, trophy] {
-                    if (guang)
-                        guang->setVisible(true);
+                    if (guang) guang->setVisible(true);
                     trophy->runAction(RepeatForever::create(
                         Sequence::create(EaseBackOut::create(ScaleTo::create(1.0f, 1.2f)),
                                          EaseBackOut::create(ScaleTo::create(1.0f, 0.8f)))));

@@ -16,14 +16,10 @@ namespace {
 constexpr const char* kTrophyName = "jiangbei";
 constexpr const char* kPlaceholderName = "jiangbeihui";
 
-bool isOpen(const Node* trophy) {
-    return TrophyManager::getInstance()->getTrophy(trophy->getTag()).open;
-}
+bool isOpen(const Node* trophy) { return TrophyManager::getInstance()->getTrophy(trophy->getTag()).open; }
 
 // A node larger than the window keeps to its lower-left edge.
-float keepBetween(float value, float low, float high) {
-    return std::max(low, std::min(value, high));
-}
+float keepBetween(float value, float low, float high) { return std::max(low, std::min(value, high)); }
 
 void saveTrophyPosition(const Node* trophy) {
     TrophyManager::getInstance()->changeTrophyPosition(
@@ -35,8 +31,7 @@ std::vector<Node*> TrophyView::nodesNamed(const char* name) const {
     std::vector<Node*> nodes;
     if (Node* ui = getUINode()) {
         for (const auto& child : ui->getChildren()) {
-            if (child->getName() == name)
-                nodes.push_back(child.get());
+            if (child->getName() == name) nodes.push_back(child.get());
         }
     }
     return nodes;
@@ -60,21 +55,18 @@ void TrophyView::showOpenTrophy() {
     int waiting = TrophyManager::getInstance()->getNewOpenTrophy();
     for (Node* trophy : nodesNamed(kTrophyName)) {
         trophy->setVisible(isOpen(trophy));
-        if (trophy->getTag() != waiting)
-            continue;
+        if (trophy->getTag() != waiting) continue;
         KivoEffectLayer::getInstance()->addParticle("xiaoxing.plist", trophy);
         KivoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
     }
-    for (Node* placeholder : nodesNamed(kPlaceholderName))
-        placeholder->setVisible(!isOpen(placeholder));
+    for (Node* placeholder : nodesNamed(kPlaceholderName)) placeholder->setVisible(!isOpen(placeholder));
 }
 
 void TrophyView::placeOpenTrophies() {
     Size window = App::current()->getWindowSize();
     for (Node* trophy : nodesNamed(kTrophyName)) {
         TrophyEntry entry = TrophyManager::getInstance()->getTrophy(trophy->getTag());
-        if (!entry.open)
-            continue;
+        if (!entry.open) continue;
         if (entry.x != 0 || entry.y != 0) {
             trophy->setPosition(static_cast<float>(entry.x), static_cast<float>(entry.y));
             continue;
@@ -92,8 +84,7 @@ bool TrophyView::onTouchBegan(Touch* touch, Event*) {
     m_lastPoint = m_startPoint;
     setClickNode(nullptr);
     for (Node* trophy : nodesNamed(kTrophyName)) {
-        if (!getIsClickNode(trophy, m_startPoint) || !isOpen(trophy))
-            continue;
+        if (!getIsClickNode(trophy, m_startPoint) || !isOpen(trophy)) continue;
         setClickNode(trophy);
         KivoEffectLayer::getInstance()->removeMoveHead();
         return true;
@@ -104,8 +95,7 @@ bool TrophyView::onTouchBegan(Touch* touch, Event*) {
 void TrophyView::onTouchMoved(Touch* touch, Event*) {
     Node* trophy = getClickNode();
     Node* parent = trophy ? trophy->getParent() : nullptr;
-    if (!parent)
-        return;
+    if (!parent) return;
     Vec2 point = touch->getLocation();
     Vec2 moved =
         trophy->getPosition() + parent->convertToNodeSpace(point) - parent->convertToNodeSpace(m_lastPoint);
@@ -124,6 +114,5 @@ void TrophyView::onTouchMoved(Touch* touch, Event*) {
 }
 
 void TrophyView::onTouchEnded(Touch*, Event*) {
-    if (Node* trophy = getClickNode())
-        saveTrophyPosition(trophy);
+    if (Node* trophy = getClickNode()) saveTrophyPosition(trophy);
 }

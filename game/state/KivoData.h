@@ -14,12 +14,12 @@ public:
     static KivoData* getInstance();
     virtual ~KivoData() = default;
 
-#define KIVO_FIELD(Type, Name, Default)                     \
-public:                                                     \
-    virtual Type get##Name() const { return m_##Name; }     \
+#define KIVO_FIELD(Type, Name, Default)                      \
+public:                                                      \
+    virtual Type get##Name() const { return m_##Name; }      \
     virtual void set##Name(Type value) { m_##Name = value; } \
-                                                            \
-private:                                                    \
+                                                             \
+private:                                                     \
     Type m_##Name = Default;
 
     // Flags and coins.

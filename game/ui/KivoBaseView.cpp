@@ -42,11 +42,14 @@ void KivoBaseView::updateEffect(float) { ++m_effectTick; }
 bool KivoBaseView::onTouchBegan(engine::Touch*, engine::Event*) { return false; }
 void KivoBaseView::onTouchMoved(engine::Touch*, engine::Event*) {}
 void KivoBaseView::onTouchEnded(engine::Touch*, engine::Event*) {}
-void KivoBaseView::onTouchCancelled(engine::Touch* touch, engine::Event* event) { onTouchEnded(touch, event); }
+void KivoBaseView::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    onTouchEnded(touch, event);
+}
 
 namespace {
 bool isTouchable(const engine::Node* node) {
-    return node && node->isVisible() && node->getOpacity() != 0 && KivoScreenManager::getScreenNodeVisible(node);
+    return node && node->isVisible() && node->getOpacity() != 0 &&
+           KivoScreenManager::getScreenNodeVisible(node);
 }
 
 engine::Vec2 toParentSpace(const engine::Node* node, const engine::Vec2& point) {
@@ -81,7 +84,8 @@ void KivoBaseView::addGrayLayer() {
     engine::Size window = engine::App::current()->getWindowSize();
     engine::Size size = gray->getContentSize();
     gray->setPosition(window.width / 2, window.height / 2);
-    if (size.width > 0 && size.height > 0) gray->setScale(window.width / size.width, window.height / size.height);
+    if (size.width > 0 && size.height > 0)
+        gray->setScale(window.width / size.width, window.height / size.height);
     addChild(gray);
 }
 

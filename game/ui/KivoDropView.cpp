@@ -31,7 +31,8 @@ void KivoDropView::setDropingView(engine::Sprite* sprite) {
 void KivoDropView::setShadowsVisible(engine::Node* node, bool visible) {
     if (!node || !node->getParent()) return;
     for (const auto& sibling : node->getParent()->getChildren()) {
-        if (sibling.get() != node && sibling->getName() == kShadowName && sibling->getTag() == node->getTag()) {
+        if (sibling.get() != node && sibling->getName() == kShadowName &&
+            sibling->getTag() == node->getTag()) {
             sibling->setVisible(visible);
         }
     }
@@ -75,7 +76,8 @@ void KivoDropView::onDropBegin(engine::Touch* touch, const std::string& fileName
 void KivoDropView::onDropMove(engine::Touch* touch) {
     engine::Sprite* picture = getDropingView();
     if (!picture) return;
-    if (engine::Node* parent = picture->getParent()) picture->setPosition(parent->convertToNodeSpace(touch->getLocation()));
+    if (engine::Node* parent = picture->getParent())
+        picture->setPosition(parent->convertToNodeSpace(touch->getLocation()));
     if (auto trail = m_streak.lock()) trail->setPosition(picture->getPosition());
 }
 

@@ -28,11 +28,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
         std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0].c_str(), &actions, nullptr, args.data(), environ) != 0)
-            m_pid = -1;
+        if (posix_spawn(&m_pid, argv[0].c_str(), &actions, nullptr, args.data(), environ) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);
@@ -48,10 +46,8 @@ public:
             int status = 0;
             ::waitpid(m_pid, &status, 0);
         }
-        if (m_out >= 0)
-            ::close(m_out);
-        if (m_err >= 0)
-            ::close(m_err);
+        if (m_out >= 0) ::close(m_out);
+        if (m_err >= 0) ::close(m_err);
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -60,12 +56,10 @@ public:
 
     void send(const std::string& line) {
         const std::string text = line + "\n";
-        if (m_in >= 0)
-            (void)!::write(m_in, text.data(), text.size());
+        if (m_in >= 0) (void)!::write(m_in, text.data(), text.size());
     }
     void closeInput() {
-        if (m_in >= 0)
-            ::close(m_in);
+        if (m_in >= 0) ::close(m_in);
         m_in = -1;
     }
 
@@ -86,8 +80,7 @@ public:
                 return {};
             }
             pollfd fd{m_out, POLLIN, 0};
-            if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
-                continue;
+            if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
             char chunk[4096];
             const ssize_t n = ::read(m_out, chunk, sizeof chunk);
             if (n <= 0) {
@@ -107,18 +100,15 @@ public:
         // Both pipes at once: a child that fills one while we wait on the other would never end.
         while (m_out >= 0 || m_err >= 0) {
             pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
-            if (::poll(fds, 2, 60000) <= 0)
-                break;
+            if (::poll(fds, 2, 60000) <= 0) break;
             readSome(fds[0], m_out, rest);
             readSome(fds[1], m_err, errors);
         }
         int status = 0;
         ::waitpid(m_pid, &status, 0);
         m_waited = true;
-        if (stdoutRest)
-            *stdoutRest = rest;
-        if (stderrText)
-            *stderrText = errors;
+        if (stdoutRest) *stdoutRest = rest;
+        if (stderrText) *stderrText = errors;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -126,8 +116,7 @@ public:
 
 private:
     static void readSome(const pollfd& polled, int& fd, std::string& into) {
-        if (fd < 0 || !(polled.revents & (POLLIN | POLLHUP | POLLERR)))
-            return;
+        if (fd < 0 || !(polled.revents & (POLLIN | POLLHUP | POLLERR))) return;
         char chunk[4096];
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n > 0) {

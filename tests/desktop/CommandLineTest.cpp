@@ -52,8 +52,7 @@ TEST(CommandLineTest, FlagsSetTheirOptions) {
     };
     for (const Case& c : cases) {
         std::string joined;
-        for (const std::string& a : c.args)
-            joined += a + " ";
+        for (const std::string& a : c.args) joined += a + " ";
         SCOPED_TRACE(joined);
         const desktop::ParsedCommandLine parsed = parseCommandLine(c.args);
         EXPECT_EQ(parsed.error, "");

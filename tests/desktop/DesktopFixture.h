@@ -58,8 +58,7 @@ public:
         return engine::findNode(scene(), path);
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            session->stepFrame();
+        for (int i = 0; i < n; ++i) session->stepFrame();
     }
     void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
 

@@ -14,8 +14,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // Runs `frames` 1/60 s updates; true when one of them passed the gate.
 bool hold(GrownUpGate& gate, int frames) {
     bool passed = false;
-    for (int i = 0; i < frames; ++i)
-        passed = gate.update(kFrame) || passed;
+    for (int i = 0; i < frames; ++i) passed = gate.update(kFrame) || passed;
     return passed;
 }
 

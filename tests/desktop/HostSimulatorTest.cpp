@@ -36,8 +36,7 @@ struct HostRig {
     std::unique_ptr<HostSimulator> host;
 
     explicit HostRig(const std::string& pictureFolder = {}) {
-        if (!pictureFolder.empty())
-            pictures = std::make_unique<desktop::PictureFolder>(pictureFolder);
+        if (!pictureFolder.empty()) pictures = std::make_unique<desktop::PictureFolder>(pictureFolder);
         HostSimulator::Services services;
         services.pictures = pictures.get();
         services.startProgram = [this](const std::vector<std::string>& argv) {
@@ -315,8 +314,7 @@ TEST(HostSimulatorTest, ShareAndEmailStartTheirProgramOnlyPastTheGate) {
         HostRig rig(dir / "pictures");
         rig.programsExist = c.programExists;
         std::string picture;
-        if (c.havePicture)
-            picture = rig.host->getPicturePath();
+        if (c.havePicture) picture = rig.host->getPicturePath();
         rig.call(c.method);
         ASSERT_EQ(rig.top(), Kind::Gate);
         rig.seconds(10);
@@ -325,16 +323,14 @@ TEST(HostSimulatorTest, ShareAndEmailStartTheirProgramOnlyPastTheGate) {
         EXPECT_FALSE(rig.host->isModal());
         auto withPicture = [&](std::string s) {
             const size_t at = s.find("PATH");
-            if (at != std::string::npos)
-                s.replace(at, 4, picture);
+            if (at != std::string::npos) s.replace(at, 4, picture);
             return s;
         };
         if (c.havePicture) {
             ASSERT_EQ(rig.started.size(), 1u);
             std::vector<std::string> expected = {std::string(c.method) == "sharePrintScreen" ? "xdg-open"
                                                                                              : "xdg-email"};
-            for (const std::string& w : c.argvTail)
-                expected.push_back(withPicture(w));
+            for (const std::string& w : c.argvTail) expected.push_back(withPicture(w));
             EXPECT_EQ(rig.started[0], expected);
         } else {
             EXPECT_TRUE(rig.started.empty());

@@ -28,8 +28,7 @@ TEST(InputRecordingTest, WrittenRecordingReadsBackExactly) {
     {
         desktop::InputRecorder recorder;
         ASSERT_TRUE(recorder.open(dir / "r.rec", -3, 540, 810));
-        for (const auto& e : entries)
-            recorder.record(e.frame, e.event);
+        for (const auto& e : entries) recorder.record(e.frame, e.event);
         recorder.finish(90);
     }
     std::string error;
@@ -55,7 +54,8 @@ TEST(InputRecordingTest, BrokenRecordingsNameTheLine) {
         {"a later version", "kivo-recording 2 seed 1 size 540x810\n", "r:1: recording version 2"},
         {"a bad size", "kivo-recording 1 seed 1 size 540by810\n", "r:1: bad window size"},
         // The replay makes a window of this size: one too large for memory must not be tried.
-        {"a window too large to make", "kivo-recording 1 seed 1 size 100000x100000\n", "r:1: bad window size"},
+        {"a window too large to make", "kivo-recording 1 seed 1 size 100000x100000\n",
+         "r:1: bad window size"},
         {"a size beyond an int", "kivo-recording 1 seed 1 size 99999999999x810\n", "r:1: bad window size"},
         {"a resize too large to make", header + "5 size 100000 810\n", "r:2: 'size' wants WIDTH HEIGHT"},
         // Read as an unsigned number it would wrap to a run of 2^64 - 1 frames.

@@ -30,8 +30,9 @@ protected:
 
     // The engine demo in a small window by default: frames are cheap, and a later --size wins.
     std::vector<std::string> command(std::vector<std::string> extra, const std::string& data = "data") {
-        std::vector<std::string> argv = {KIVO_BINARY, "--headless",     "--mute",     "--demo",     "--size",
-                                         "180x270",   "--assets",       KIVO_TEST_ASSETS, "--data-dir", dir / data};
+        std::vector<std::string> argv = {KIVO_BINARY,  "--headless", "--mute",   "--demo",
+                                         "--size",     "180x270",    "--assets", KIVO_TEST_ASSETS,
+                                         "--data-dir", dir / data};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return argv;
     }
@@ -56,13 +57,10 @@ protected:
 
     // The first node named `name` in a dump, depth first.
     static const Json* findNode(const Json& node, const std::string& name) {
-        if (node.value("name", "") == name)
-            return &node;
-        if (!node.contains("children"))
-            return nullptr;
+        if (node.value("name", "") == name) return &node;
+        if (!node.contains("children")) return nullptr;
         for (const Json& child : node["children"]) {
-            if (const Json* found = findNode(child, name))
-                return found;
+            if (const Json* found = findNode(child, name)) return found;
         }
         return nullptr;
     }

@@ -80,16 +80,14 @@ TEST(UserFoldersTest, FoldersFollowTheEnvironment) {
     }
     // A configured pictures folder wins over ~/Pictures (when the tool that reads it is installed).
     if (desktop::ProcessLauncher::findExecutable("xdg-user-dir").empty()) {
-        if (oldHome)
-            setenv("HOME", savedHome.c_str(), 1);
+        if (oldHome) setenv("HOME", savedHome.c_str(), 1);
         GTEST_SKIP() << "xdg-user-dir is not installed";
     }
     std::filesystem::create_directories(dir / ".config");
     std::ofstream(dir / ".config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     setenv("HOME", dir.path().c_str(), 1);
     EXPECT_EQ(desktop::UserFolders::picturesDir(), dir / "Bilder");
-    if (oldHome)
-        setenv("HOME", savedHome.c_str(), 1);
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ public:
     int taps() { return find("demo/lamp")->getTag(); }
     std::string joined(const std::vector<std::string>& lines) {
         std::string text;
-        for (const std::string& l : lines)
-            text += l + "\n";
+        for (const std::string& l : lines) text += l + "\n";
         return text;
     }
 };
@@ -124,10 +123,8 @@ TEST_F(ScriptRunnerTest, EachCommandHasItsEffect) {
         SCOPED_TRACE(c.name);
         out.str("");
         startSession();
-        for (const std::string& line : c.lines)
-            run(line);
-        if (c.check)
-            c.check(*this);
+        for (const std::string& line : c.lines) run(line);
+        if (c.check) c.check(*this);
     }
 }
 
@@ -197,8 +194,7 @@ TEST_F(ScriptRunnerTest, InteractiveRunAnswersEveryLine) {
     EXPECT_EQ(session->runner().runInteractive(in, out), 0);
     std::vector<std::string> replies;
     std::istringstream lines(out.str());
-    for (std::string l; std::getline(lines, l);)
-        replies.push_back(l);
+    for (std::string l; std::getline(lines, l);) replies.push_back(l);
     ASSERT_EQ(replies.size(), 9u) << out.str();
     EXPECT_EQ(replies[0], "ok 1");
     EXPECT_EQ(replies[1].rfind("error 2: unknown command 'bogus'", 0), 0u) << replies[1];

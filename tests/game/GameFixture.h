@@ -27,10 +27,18 @@ inline size_t countEffect(const engine::RecordingAudio& audio, const std::string
 // Records every host call the game makes, in order.
 class HostRecorder {
 public:
-    static constexpr const char* kVoidMethods[] = {
-        "showAdmobJNI", "hideAdmobJNI",  "showChartBoostJNI", "showAdmobInterstitialAdJNI", "showRewardVideoJNI",
-        "showExit",     "showCommon",    "onCommon",          "onMore",                     "savePrintScreen",
-        "sharePrintScreen", "sendEmailPrintScreen"};
+    static constexpr const char* kVoidMethods[] = {"showAdmobJNI",
+                                                   "hideAdmobJNI",
+                                                   "showChartBoostJNI",
+                                                   "showAdmobInterstitialAdJNI",
+                                                   "showRewardVideoJNI",
+                                                   "showExit",
+                                                   "showCommon",
+                                                   "onCommon",
+                                                   "onMore",
+                                                   "savePrintScreen",
+                                                   "sharePrintScreen",
+                                                   "sendEmailPrintScreen"};
 
     void install(engine::HostBridge& bridge) {
         for (const char* method : kVoidMethods) {

@@ -22,13 +22,11 @@ public:
         const std::string pattern = (std::filesystem::temp_directory_path(ec) / (label + "-XXXXXX")).string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            m_path = buffer.data();
+        if (mkdtemp(buffer.data())) m_path = buffer.data();
         EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder from " << pattern;
     }
     ~TempFolder() {
-        if (m_path.empty())
-            return;
+        if (m_path.empty()) return;
         const char* keep = std::getenv("KIVO_KEEP_TEST_DIRS");
         if (keep && *keep && std::string(keep) != "0") {
             std::printf("kept test folder %s\n", m_path.c_str());

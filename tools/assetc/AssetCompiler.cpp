@@ -48,15 +48,12 @@ json parseJson(const Bytes& bytes) {
         if (size_t close = message.find("] "); close != std::string::npos)
             message = message.substr(close + 2);
         const std::string lead = "parse error at ";
-        if (message.compare(0, lead.size(), lead) == 0)
-            message = message.substr(lead.size());
+        if (message.compare(0, lead.size(), lead) == 0) message = message.substr(lead.size());
         throw CompileError("invalid JSON: " + message);
     }
 }
 
-Bytes textBytes(const std::string& text) {
-    return Bytes(text.begin(), text.end());
-}
+Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 void checkCopy(const Source& source, const Bytes& bytes) {
     auto startsWith = [&](std::initializer_list<uint8_t> prefix) {
@@ -91,9 +88,7 @@ void AssetCompiler::error(const std::string& where, const std::string& message) 
     m_report.errors.push_back(text);
 }
 
-std::string AssetCompiler::display(const fs::path& file) const {
-    return file.lexically_normal().string();
-}
+std::string AssetCompiler::display(const fs::path& file) const { return file.lexically_normal().string(); }
 
 std::string AssetCompiler::inputHash(const Source& source) const {
     uint64_t h = FileIo::hash(FileIo::readFile(source.file));
@@ -185,8 +180,7 @@ AssetCompiler::Built AssetCompiler::build(const Source& source) {
             built.outputs.emplace_back(name, LayoutCompiler::toCsb(layout.document));
             break;
         }
-        case SourceKind::Contract:
-            break;
+        case SourceKind::Contract: break;
     }
     return built;
 }
@@ -202,8 +196,7 @@ AssetCompiler::Report AssetCompiler::run() {
 
     std::vector<SourceTree::Problem> problems;
     std::vector<Source> sources = SourceTree::scan(m_options.srcDir, m_options.fontsDir, problems);
-    for (const SourceTree::Problem& problem : problems)
-        error(display(problem.file), problem.message);
+    for (const SourceTree::Problem& problem : problems) error(display(problem.file), problem.message);
 
     BuildManifest manifest;
     manifest.load(out);
@@ -256,8 +249,7 @@ AssetCompiler::Report AssetCompiler::run() {
             current[source.key] = std::move(entry);
         } catch (const std::exception& e) {
             error(display(source.file), e.what());
-            if (source.kind == SourceKind::Layout)
-                failedLayouts.insert(withExtension(source.rel, ".csb"));
+            if (source.kind == SourceKind::Layout) failedLayouts.insert(withExtension(source.rel, ".csb"));
         }
     }
 
@@ -268,8 +260,7 @@ AssetCompiler::Report AssetCompiler::run() {
     for (const auto& [sourceKey, entry] : current) {
         for (const std::string& output : entry.outputs) {
             auto [it, inserted] = producers.emplace(output, sourceKey);
-            if (inserted)
-                continue;
+            if (inserted) continue;
             error(display(byKey.at(sourceKey)->file),
                   "writes \"" + output + "\", which " + it->second + " writes too");
             clashing.insert(sourceKey);
@@ -277,15 +268,12 @@ AssetCompiler::Report AssetCompiler::run() {
         }
     }
     std::set<std::string> live;
-    for (const auto& [sourceKey, entry] : current)
-        live.insert(entry.outputs.begin(), entry.outputs.end());
+    for (const auto& [sourceKey, entry] : current) live.insert(entry.outputs.begin(), entry.outputs.end());
     std::map<std::string, BuildManifest::Entry> kept = current;
-    for (const std::string& sourceKey : clashing)
-        kept.erase(sourceKey);
+    for (const std::string& sourceKey : clashing) kept.erase(sourceKey);
     for (const auto& [sourceKey, entry] : previous) {
         for (const std::string& output : entry.outputs) {
-            if (!live.count(output) && FileIo::isCleanRelative(output))
-                fs::remove(out / output, ec);
+            if (!live.count(output) && FileIo::isCleanRelative(output)) fs::remove(out / output, ec);
         }
     }
     manifest.setKey(key);
@@ -297,8 +285,7 @@ AssetCompiler::Report AssetCompiler::run() {
     }
 
     AssetIndex index(m_options.searchPaths);
-    for (const std::string& output : live)
-        index.add(output);
+    for (const std::string& output : live) index.add(output);
     for (const auto& [sourceKey, entry] : current) {
         for (const Reference& ref : entry.references) {
             std::string where = display(byKey.at(sourceKey)->file);
@@ -309,8 +296,7 @@ AssetCompiler::Report AssetCompiler::run() {
                 error(where, prefix + " does not exist");
                 continue;
             }
-            if (ref.minWidth == 0 && ref.minHeight == 0)
-                continue;
+            if (ref.minWidth == 0 && ref.minHeight == 0) continue;
             std::optional<std::pair<int, int>> size =
                 PictureCompiler::pngSize(FileIo::readFile(out / *found));
             if (!size) {

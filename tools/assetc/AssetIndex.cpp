@@ -8,29 +8,23 @@ AssetIndex::AssetIndex(std::vector<std::string> searchPaths) : m_searchPaths(std
 
 std::optional<std::string> AssetIndex::resolve(const std::string& name, const std::string& baseDir,
                                                bool useSearchPaths) const {
-    if (!FileIo::isCleanRelative(name))
-        return std::nullopt;
-    if (!baseDir.empty() && contains(baseDir + "/" + name))
-        return baseDir + "/" + name;
+    if (!FileIo::isCleanRelative(name)) return std::nullopt;
+    if (!baseDir.empty() && contains(baseDir + "/" + name)) return baseDir + "/" + name;
     if (!useSearchPaths) {
-        if (baseDir.empty() && contains(name))
-            return name;
+        if (baseDir.empty() && contains(name)) return name;
         return std::nullopt;
     }
-    if (contains(name))
-        return name;
+    if (contains(name)) return name;
     for (const std::string& dir : m_searchPaths) {
         std::string candidate = dir + "/" + name;
-        if (contains(candidate))
-            return candidate;
+        if (contains(candidate)) return candidate;
     }
     return std::nullopt;
 }
 
 std::vector<std::string> AssetIndex::candidates(const std::string& name) const {
     std::vector<std::string> out{name};
-    for (const std::string& dir : m_searchPaths)
-        out.push_back(dir + "/" + name);
+    for (const std::string& dir : m_searchPaths) out.push_back(dir + "/" + name);
     return out;
 }
 

@@ -23,10 +23,8 @@ std::string nameOf(const json& item, size_t index, const char* kind) {
 
 std::string requireName(JsonReader& in, std::set<std::string>& names) {
     std::string name = in.requireString("name");
-    if (name.empty())
-        in.fail("\"name\" must not be empty");
-    if (!names.insert(name).second)
-        in.fail("the name is used twice");
+    if (name.empty()) in.fail("\"name\" must not be empty");
+    if (!names.insert(name).second) in.fail("the name is used twice");
     return name;
 }
 
@@ -52,8 +50,7 @@ BonesValidator::Atlas BonesValidator::validateAtlas(const json& source, const st
                 "\"");
     }
     const json& regions = in.requireArray("regions");
-    if (regions.empty())
-        in.fail("\"regions\" must not be empty");
+    if (regions.empty()) in.fail("\"regions\" must not be empty");
     in.finish();
 
     Atlas atlas;
@@ -86,13 +83,11 @@ BonesValidator::Atlas BonesValidator::validateAtlas(const json& source, const st
 
 json BonesValidator::validateSkeleton(const json& source, const json& atlas) {
     std::set<std::string> regionNames;
-    for (const json& region : atlas.at("regions"))
-        regionNames.insert(region.at("name").get<std::string>());
+    for (const json& region : atlas.at("regions")) regionNames.insert(region.at("name").get<std::string>());
 
     JsonReader in(source, "");
     const json& armatures = in.requireArray("armatures");
-    if (armatures.empty())
-        in.fail("\"armatures\" must not be empty");
+    if (armatures.empty()) in.fail("\"armatures\" must not be empty");
     in.finish();
 
     json outArmatures = json::array();
@@ -103,8 +98,7 @@ json BonesValidator::validateSkeleton(const json& source, const json& atlas) {
         std::string armatureName = requireName(arm, armatureNames);
 
         const json& bones = arm.requireArray("bones");
-        if (bones.empty())
-            arm.fail("\"bones\" must not be empty");
+        if (bones.empty()) arm.fail("\"bones\" must not be empty");
         json outBones = json::array();
         std::set<std::string> boneNames;
         for (size_t b = 0; b < bones.size(); ++b) {
@@ -132,11 +126,9 @@ json BonesValidator::validateSkeleton(const json& source, const json& atlas) {
                 JsonReader slot((*slots)[s], armatureWhere + ": " + nameOf((*slots)[s], s, "slot"));
                 std::string name = requireName(slot, slotNames);
                 std::string bone = slot.requireString("bone");
-                if (!boneNames.count(bone))
-                    slot.fail("no bone \"" + bone + "\"");
+                if (!boneNames.count(bone)) slot.fail("no bone \"" + bone + "\"");
                 std::string region = slot.requireString("region");
-                if (!regionNames.count(region))
-                    slot.fail("no region \"" + region + "\" in the atlas");
+                if (!regionNames.count(region)) slot.fail("no region \"" + region + "\" in the atlas");
                 outSlots.push_back({{"name", name},
                                     {"bone", bone},
                                     {"region", region},
@@ -148,8 +140,7 @@ json BonesValidator::validateSkeleton(const json& source, const json& atlas) {
         }
 
         const json& animations = arm.requireArray("animations");
-        if (animations.empty())
-            arm.fail("\"animations\" must not be empty");
+        if (animations.empty()) arm.fail("\"animations\" must not be empty");
         json outAnimations = json::array();
         std::set<std::string> animationNames;
         for (size_t n = 0; n < animations.size(); ++n) {
@@ -166,18 +157,18 @@ json BonesValidator::validateSkeleton(const json& source, const json& atlas) {
                     std::string trackWhere = animWhere + ": track " + std::to_string(t + 1);
                     JsonReader track((*tracks)[t], trackWhere);
                     std::string bone = track.requireString("bone");
-                    if (!boneNames.count(bone))
-                        track.fail("no bone \"" + bone + "\"");
-                    if (!trackBones.insert(bone).second)
-                        track.fail("bone \"" + bone + "\" has two tracks");
+                    if (!boneNames.count(bone)) track.fail("no bone \"" + bone + "\"");
+                    if (!trackBones.insert(bone).second) track.fail("bone \"" + bone + "\" has two tracks");
                     json keys = readKeys(track.require("keys"), frames, trackWhere);
                     track.finish();
                     outTracks.push_back({{"bone", bone}, {"keys", std::move(keys)}});
                 }
             }
             anim.finish();
-            outAnimations.push_back(
-                {{"name", name}, {"frames", frames}, {"playTimes", playTimes}, {"tracks", std::move(outTracks)}});
+            outAnimations.push_back({{"name", name},
+                                     {"frames", frames},
+                                     {"playTimes", playTimes},
+                                     {"tracks", std::move(outTracks)}});
         }
         arm.finish();
         outArmatures.push_back({{"name", armatureName},

@@ -14,8 +14,7 @@ void BuildManifest::load(const std::filesystem::path& outDir) {
     m_key.clear();
     m_entries.clear();
     std::ifstream in(outDir / kFileName);
-    if (!in)
-        return;
+    if (!in) return;
     try {
         json doc = json::parse(in);
         m_key = doc.at("key").get<std::string>();
@@ -38,8 +37,7 @@ void BuildManifest::save(const std::filesystem::path& outDir) const {
     json sources = json::object();
     for (const auto& [source, entry] : m_entries) {
         json refs = json::array();
-        for (const Reference& ref : entry.references)
-            refs.push_back(ref.toJson());
+        for (const Reference& ref : entry.references) refs.push_back(ref.toJson());
         sources[source] = {{"hash", entry.hash}, {"outputs", entry.outputs}, {"references", std::move(refs)}};
     }
     json doc = {{"key", m_key}, {"sources", std::move(sources)}};

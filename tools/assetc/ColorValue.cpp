@@ -10,11 +10,9 @@ namespace assetc {
 namespace {
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
+    if (c >= '0' && c <= '9') return c - '0';
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
@@ -29,10 +27,8 @@ std::array<int, 4> ColorValue::parse(const nlohmann::json& value, const std::str
         std::string text = value.get<std::string>();
         bool ok = !text.empty() && text[0] == '#' &&
                   (text.size() == 4 || text.size() == 7 || (allowAlpha && text.size() == 9));
-        for (size_t i = 1; ok && i < text.size(); ++i)
-            ok = hexDigit(text[i]) >= 0;
-        if (!ok)
-            throw CompileError(label + expected + ", not " + JsonReader::brief(value));
+        for (size_t i = 1; ok && i < text.size(); ++i) ok = hexDigit(text[i]) >= 0;
+        if (!ok) throw CompileError(label + expected + ", not " + JsonReader::brief(value));
         if (text.size() == 4) {
             for (int i = 0; i < 3; ++i)
                 rgba[static_cast<size_t>(i)] = hexDigit(text[static_cast<size_t>(i) + 1]) * 17;

@@ -17,8 +17,7 @@ namespace {
 
 std::string trim(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos)
-        return "";
+    if (begin == std::string::npos) return "";
     size_t end = text.find_last_not_of(" \t\r");
     return text.substr(begin, end - begin + 1);
 }
@@ -26,8 +25,7 @@ std::string trim(const std::string& text) {
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> out;
-    for (std::string word; in >> word;)
-        out.push_back(word);
+    for (std::string word; in >> word;) out.push_back(word);
     return out;
 }
 
@@ -50,8 +48,7 @@ std::vector<ContractChecker::Failure> ContractChecker::check(const std::string& 
     for (std::string raw; std::getline(in, raw);) {
         ++number;
         std::string line = trim(raw);
-        if (line.empty() || line[0] == '#')
-            continue;
+        if (line.empty() || line[0] == '#') continue;
         std::vector<std::string> parts = words(line);
         std::optional<std::string> problem;
         if (parts[0] == "layout") {
@@ -66,8 +63,7 @@ std::vector<ContractChecker::Failure> ContractChecker::check(const std::string& 
                     skipped |= m_skipLayouts.count(candidate) > 0;
                 std::string why;
                 layoutUsable = !skipped && layoutRoot(layout, why);
-                if (!layoutUsable && !skipped)
-                    problem = "layout " + layout + ": " + why;
+                if (!layoutUsable && !skipped) problem = "layout " + layout + ": " + why;
             }
         } else if (parts[0] == "pair") {
             problem = parts.size() == 3 ? checkPair(parts[1], parts[2]) : "\"pair\" takes two picture names";
@@ -76,15 +72,13 @@ std::vector<ContractChecker::Failure> ContractChecker::check(const std::string& 
         } else if (layoutUsable) {
             problem = checkNode(layout, line);
         }
-        if (problem)
-            failures.push_back({number, *problem});
+        if (problem) failures.push_back({number, *problem});
     }
     return failures;
 }
 
 const json* ContractChecker::layoutRoot(const std::string& name, std::string& problem) {
-    if (auto it = m_layouts.find(name); it != m_layouts.end())
-        return &it->second;
+    if (auto it = m_layouts.find(name); it != m_layouts.end()) return &it->second;
     std::optional<std::string> path = m_index.resolve(name);
     if (!path) {
         problem = "does not exist";
@@ -104,8 +98,7 @@ std::optional<std::string> ContractChecker::checkNode(const std::string& layout,
     std::string text = line;
     if (size_t open = text.rfind('['); open != std::string::npos) {
         size_t cut = open;
-        while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == '\t'))
-            --cut;
+        while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == '\t')) --cut;
         text.erase(cut, open - cut);
     }
     NodePath path;
@@ -116,11 +109,9 @@ std::optional<std::string> ContractChecker::checkNode(const std::string& layout,
     }
     std::string unused;
     const json* root = layoutRoot(layout, unused);
-    if (path.find(*root))
-        return std::nullopt;
+    if (path.find(*root)) return std::nullopt;
     std::string message = "layout " + layout + ": missing node \"" + path.text(false) + "\"";
-    if (path.segments().back().tag)
-        message += " (tag " + std::to_string(*path.segments().back().tag) + ")";
+    if (path.segments().back().tag) message += " (tag " + std::to_string(*path.segments().back().tag) + ")";
     return message;
 }
 
@@ -138,8 +129,7 @@ std::optional<std::pair<int, int>> ContractChecker::pictureSize(const std::strin
         problem = e.what();
         return std::nullopt;
     }
-    if (!size)
-        problem = "picture \"" + name + "\" is not a PNG";
+    if (!size) problem = "picture \"" + name + "\" is not a PNG";
     return size;
 }
 
@@ -147,11 +137,9 @@ std::optional<std::string> ContractChecker::checkPair(const std::string& a, cons
     std::string prefix = "pair " + a + " " + b + ": ";
     std::string problem;
     std::optional<std::pair<int, int>> sizeA = pictureSize(a, problem);
-    if (!sizeA)
-        return prefix + problem;
+    if (!sizeA) return prefix + problem;
     std::optional<std::pair<int, int>> sizeB = pictureSize(b, problem);
-    if (!sizeB)
-        return prefix + problem;
+    if (!sizeB) return prefix + problem;
     if (*sizeA != *sizeB)
         return prefix + "sizes differ (" + sizeText(*sizeA) + " vs " + sizeText(*sizeB) + ")";
     return std::nullopt;

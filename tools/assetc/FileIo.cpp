@@ -12,15 +12,13 @@ namespace fs = std::filesystem;
 
 Bytes FileIo::readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw CompileError("cannot read " + path.string() + ": " + std::strerror(errno));
+    if (!in) throw CompileError("cannot read " + path.string() + ": " + std::strerror(errno));
     std::streamoff size = in.tellg();
     Bytes bytes(size > 0 ? static_cast<size_t>(size) : 0);
     in.seekg(0);
     if (!bytes.empty())
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in)
-        throw CompileError("cannot read " + path.string());
+    if (!in) throw CompileError("cannot read " + path.string());
     return bytes;
 }
 
@@ -32,18 +30,15 @@ std::string FileIo::readText(const fs::path& path) {
 void FileIo::writeFileAtomic(const fs::path& path, const Bytes& bytes) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    if (ec)
-        throw CompileError("cannot create " + path.parent_path().string() + ": " + ec.message());
+    if (ec) throw CompileError("cannot create " + path.parent_path().string() + ": " + ec.message());
     fs::path temp = path;
     temp += ".assetc-tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw CompileError("cannot write " + temp.string() + ": " + std::strerror(errno));
+        if (!out) throw CompileError("cannot write " + temp.string() + ": " + std::strerror(errno));
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         out.close();
-        if (!out)
-            throw CompileError("cannot write " + temp.string());
+        if (!out) throw CompileError("cannot write " + temp.string());
     }
     fs::rename(temp, path, ec);
     if (ec) {
@@ -80,21 +75,16 @@ std::string FileIo::toHex(uint64_t value) {
     return out;
 }
 
-std::string FileIo::hashHex(const Bytes& bytes, uint64_t seed) {
-    return toHex(hash(bytes, seed));
-}
+std::string FileIo::hashHex(const Bytes& bytes, uint64_t seed) { return toHex(hash(bytes, seed)); }
 
 bool FileIo::isCleanRelative(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
-        return false;
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
-        if (end == std::string_view::npos)
-            end = path.size();
+        if (end == std::string_view::npos) end = path.size();
         std::string_view segment = path.substr(start, end - start);
-        if (segment.empty() || segment == "." || segment == "..")
-            return false;
+        if (segment.empty() || segment == "." || segment == "..") return false;
         start = end + 1;
     }
     return true;

@@ -17,8 +17,7 @@ namespace {
 FT_Library freeType() {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
-        if (FT_Init_FreeType(&lib) != 0)
-            throw CompileError("cannot start FreeType");
+        if (FT_Init_FreeType(&lib) != 0) throw CompileError("cannot start FreeType");
         return lib;
     }();
     return library;
@@ -26,22 +25,18 @@ FT_Library freeType() {
 
 cairo_user_data_key_t kFaceKey;
 
-void doneFace(void* face) {
-    FT_Done_Face(static_cast<FT_Face>(face));
-}
+void doneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
 }  // namespace
 
 FontFaces::FontFaces(std::filesystem::path dir) : m_dir(std::move(dir)) {}
 
 FontFaces::~FontFaces() {
-    for (auto& [name, face] : m_faces)
-        cairo_font_face_destroy(face);
+    for (auto& [name, face] : m_faces) cairo_font_face_destroy(face);
 }
 
 cairo_font_face_t* FontFaces::face(const std::string& fileName, const std::string& label) {
-    if (auto it = m_faces.find(fileName); it != m_faces.end())
-        return it->second;
+    if (auto it = m_faces.find(fileName); it != m_faces.end()) return it->second;
     if (!FileIo::isCleanRelative(fileName))
         throw CompileError(label + ": bad font file name \"" + fileName + "\"");
     std::filesystem::path path = m_dir / fileName;

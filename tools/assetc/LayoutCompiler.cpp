@@ -30,8 +30,7 @@ bool oneOf(const std::array<const char*, N>& list, const std::string& value) {
 template <size_t N>
 std::string listText(const std::array<const char*, N>& list) {
     std::string out;
-    for (size_t i = 0; i < N; ++i)
-        out += (i ? ", " : "") + std::string("\"") + list[i] + "\"";
+    for (size_t i = 0; i < N; ++i) out += (i ? ", " : "") + std::string("\"") + list[i] + "\"";
     return out;
 }
 
@@ -40,17 +39,14 @@ json colorJson(const json& value, const std::string& label) {
     return json::array({rgba[0], rgba[1], rgba[2]});
 }
 
-json vec2Json(std::array<double, 2> v) {
-    return json::array({v[0], v[1]});
-}
+json vec2Json(std::array<double, 2> v) { return json::array({v[0], v[1]}); }
 
 json scaleJson(const json& value, const std::string& label) {
     if (value.is_number()) {
         double s = value.get<double>();
         return json::array({s, s});
     }
-    if (value.is_array() && value.size() == 2)
-        return vec2Json(JsonReader::toVec2(value, label));
+    if (value.is_array() && value.size() == 2) return vec2Json(JsonReader::toVec2(value, label));
     throw CompileError(label + " must be a number or a pair of numbers [sx, sy], not " +
                        JsonReader::brief(value));
 }
@@ -88,8 +84,7 @@ std::string LayoutCompiler::readAsset(const json& value, const std::string& labe
     });
     if (!FileIo::isCleanRelative(path) || !extensionOk) {
         std::string exts;
-        for (size_t i = 0; i < extensions.size(); ++i)
-            exts += (i ? " or " : "") + extensions[i];
+        for (size_t i = 0; i < extensions.size(); ++i) exts += (i ? " or " : "") + extensions[i];
         throw CompileError(label + " must be an asset path ending in " + exts + ", not " +
                            JsonReader::brief(value));
     }
@@ -121,8 +116,7 @@ json LayoutCompiler::compileNode(const json& source, const std::string& path) {
     const json* scale = in.get("scale");
     const json* scaleX = in.get("scaleX");
     const json* scaleY = in.get("scaleY");
-    if (scale && (scaleX || scaleY))
-        in.fail("give either \"scale\" or \"scaleX\"/\"scaleY\", not both");
+    if (scale && (scaleX || scaleY)) in.fail("give either \"scale\" or \"scaleX\"/\"scaleY\", not both");
     if (scale) {
         node["scale"] = scaleJson(*scale, in.label("scale"));
     } else {
@@ -139,8 +133,7 @@ json LayoutCompiler::compileNode(const json& source, const std::string& path) {
 
     if (type == "node" || type == "label" || type == "particle") {
         std::array<double, 2> size = in.vec2("size", {0, 0});
-        if (size[0] < 0 || size[1] < 0)
-            in.fail("\"size\" must not be negative");
+        if (size[0] < 0 || size[1] < 0) in.fail("\"size\" must not be negative");
         node["size"] = vec2Json(size);
     }
     if (type == "sprite" || type == "progressbar") {
@@ -209,8 +202,7 @@ json LayoutCompiler::compileTimeline(const json& source, const json& root) {
                 track.fail(e.what());
             }
             std::optional<std::vector<int>> chain = path.find(root);
-            if (!chain)
-                track.fail("no node \"" + pathText + "\" in the layout");
+            if (!chain) track.fail("no node \"" + pathText + "\" in the layout");
             std::string property = track.requireString("property");
             if (!oneOf(kProperties, property)) {
                 track.fail("\"property\" must be one of " + listText(kProperties) + ", not \"" + property +
@@ -218,8 +210,7 @@ json LayoutCompiler::compileTimeline(const json& source, const json& root) {
             }
             if (property == "picture") {
                 const json* node = &root;
-                for (int index : *chain)
-                    node = &(*node)["children"][static_cast<size_t>(index)];
+                for (int index : *chain) node = &(*node)["children"][static_cast<size_t>(index)];
                 if ((*node)["type"] != "sprite" && (*node)["type"] != "progressbar") {
                     track.fail("a \"picture\" track needs a sprite or progressbar node, not a " +
                                (*node)["type"].get<std::string>());
@@ -275,12 +266,8 @@ json LayoutCompiler::compileKeys(const json& keys, const std::string& property, 
     });
 }
 
-Bytes LayoutCompiler::toCsb(const json& document) {
-    return json::to_cbor(document);
-}
+Bytes LayoutCompiler::toCsb(const json& document) { return json::to_cbor(document); }
 
-json LayoutCompiler::fromCsb(const Bytes& bytes) {
-    return json::from_cbor(bytes);
-}
+json LayoutCompiler::fromCsb(const Bytes& bytes) { return json::from_cbor(bytes); }
 
 }  // namespace assetc

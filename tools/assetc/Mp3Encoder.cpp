@@ -20,8 +20,7 @@ struct LameDeleter {
 
 Bytes Mp3Encoder::encode(const std::vector<float>& samples, int sampleRate, int kbps) {
     std::unique_ptr<lame_global_flags, LameDeleter> lame(lame_init());
-    if (!lame)
-        throw CompileError("cannot start the MP3 encoder");
+    if (!lame) throw CompileError("cannot start the MP3 encoder");
     lame_global_flags* gf = lame.get();
     lame_set_num_channels(gf, 1);
     lame_set_in_samplerate(gf, sampleRate);
@@ -51,13 +50,11 @@ Bytes Mp3Encoder::encode(const std::vector<float>& samples, int sampleRate, int 
         // Mono input: the encoder reads only the first channel, but wants a valid second pointer.
         int written = lame_encode_buffer(gf, pcm.data(), pcm.data(), static_cast<int>(count), buffer.data(),
                                          static_cast<int>(buffer.size()));
-        if (written < 0)
-            throw CompileError("MP3 encoding failed (" + std::to_string(written) + ")");
+        if (written < 0) throw CompileError("MP3 encoding failed (" + std::to_string(written) + ")");
         mp3.insert(mp3.end(), buffer.begin(), buffer.begin() + written);
     }
     int written = lame_encode_flush(gf, buffer.data(), static_cast<int>(buffer.size()));
-    if (written < 0)
-        throw CompileError("MP3 encoding failed (" + std::to_string(written) + ")");
+    if (written < 0) throw CompileError("MP3 encoding failed (" + std::to_string(written) + ")");
     mp3.insert(mp3.end(), buffer.begin(), buffer.begin() + written);
 
     // The first frame was reserved for the Info tag, which is only known now.

@@ -10,13 +10,11 @@ using nlohmann::json;
 
 NodePath NodePath::parse(const std::string& text) {
     NodePath path;
-    if (text.empty())
-        return path;
+    if (text.empty()) return path;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('/', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos) end = text.size();
         std::string part = text.substr(start, end - start);
         Segment segment;
         size_t open = part.find('[');
@@ -44,25 +42,20 @@ NodePath NodePath::parse(const std::string& text) {
 
 std::optional<std::vector<int>> NodePath::find(const json& root) const {
     std::vector<int> chain;
-    if (match(root, 0, chain))
-        return chain;
+    if (match(root, 0, chain)) return chain;
     return std::nullopt;
 }
 
 bool NodePath::match(const json& node, size_t depth, std::vector<int>& chain) const {
-    if (depth == m_segments.size())
-        return true;
+    if (depth == m_segments.size()) return true;
     const Segment& segment = m_segments[depth];
     const json& children = node.at("children");
     for (size_t i = 0; i < children.size(); ++i) {
         const json& child = children[i];
-        if (child.at("name").get<std::string>() != segment.name)
-            continue;
-        if (segment.tag && child.at("tag").get<int>() != *segment.tag)
-            continue;
+        if (child.at("name").get<std::string>() != segment.name) continue;
+        if (segment.tag && child.at("tag").get<int>() != *segment.tag) continue;
         chain.push_back(static_cast<int>(i));
-        if (match(child, depth + 1, chain))
-            return true;
+        if (match(child, depth + 1, chain)) return true;
         chain.pop_back();
     }
     return false;
@@ -71,8 +64,7 @@ bool NodePath::match(const json& node, size_t depth, std::vector<int>& chain) co
 std::string NodePath::text(bool withLastTag) const {
     std::string out;
     for (size_t i = 0; i < m_segments.size(); ++i) {
-        if (i)
-            out += '/';
+        if (i) out += '/';
         out += m_segments[i].name;
         if (m_segments[i].tag && (withLastTag || i + 1 < m_segments.size())) {
             out += '[' + std::to_string(*m_segments[i].tag) + ']';

@@ -71,25 +71,21 @@ const KeySpec kKeys[] = {
 
 const KeySpec* findSpec(std::string_view name) {
     for (const KeySpec& spec : kKeys) {
-        if (name == spec.name)
-            return &spec;
+        if (name == spec.name) return &spec;
     }
     return nullptr;
 }
 
 bool parseNumber(const std::string& text, double& out) {
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    while (*end == ' ' || *end == '\n' || *end == '\t' || *end == '\r')
-        ++end;
+    while (*end == ' ' || *end == '\n' || *end == '\t' || *end == '\r') ++end;
     return *end == '\0' && std::isfinite(out);
 }
 
 std::string rangeText(const KeySpec& spec) {
-    if (std::isinf(spec.hi))
-        return "at least " + JsonReader::formatNumber(spec.lo);
+    if (std::isinf(spec.hi)) return "at least " + JsonReader::formatNumber(spec.lo);
     return JsonReader::formatNumber(spec.lo) + ".." + JsonReader::formatNumber(spec.hi);
 }
 
@@ -109,24 +105,19 @@ ParticleValidator::Particle ParticleValidator::validate(const Bytes& xml) {
                            std::to_string(column) + ": " + parsed.description());
     }
     pugi::xml_node plist = doc.document_element();
-    if (std::string_view(plist.name()) != "plist")
-        throw CompileError("the root element must be <plist>");
+    if (std::string_view(plist.name()) != "plist") throw CompileError("the root element must be <plist>");
     pugi::xml_node dict = plist.first_child();
-    while (dict && dict.type() != pugi::node_element)
-        dict = dict.next_sibling();
-    if (!dict || std::string_view(dict.name()) != "dict")
-        throw CompileError("<plist> must hold a <dict>");
+    while (dict && dict.type() != pugi::node_element) dict = dict.next_sibling();
+    if (!dict || std::string_view(dict.name()) != "dict") throw CompileError("<plist> must hold a <dict>");
     for (pugi::xml_node extra = dict.next_sibling(); extra; extra = extra.next_sibling()) {
-        if (extra.type() == pugi::node_element)
-            throw CompileError("<plist> must hold only one <dict>");
+        if (extra.type() == pugi::node_element) throw CompileError("<plist> must hold only one <dict>");
     }
 
     Particle particle;
     std::set<std::string> seen;
     pugi::xml_node node = dict.first_child();
     auto nextElement = [](pugi::xml_node n) {
-        while (n && n.type() != pugi::node_element)
-            n = n.next_sibling();
+        while (n && n.type() != pugi::node_element) n = n.next_sibling();
         return n;
     };
     for (node = nextElement(node); node; node = nextElement(node.next_sibling())) {
@@ -140,10 +131,8 @@ ParticleValidator::Particle ParticleValidator::validate(const Bytes& xml) {
         }
         node = value;
         const KeySpec* spec = findSpec(name);
-        if (!spec)
-            throw CompileError("unknown key \"" + name + "\"");
-        if (!seen.insert(name).second)
-            throw CompileError("key \"" + name + "\" appears twice");
+        if (!spec) throw CompileError("unknown key \"" + name + "\"");
+        if (!seen.insert(name).second) throw CompileError("key \"" + name + "\" appears twice");
         std::string type = value.name();
         std::string text = value.child_value();
         std::string label = "key \"" + name + "\"";
@@ -155,8 +144,7 @@ ParticleValidator::Particle ParticleValidator::validate(const Bytes& xml) {
                 particle.values[name] = type == "true" ? 1 : 0;
                 break;
             case Kind::Text:
-                if (type != "string")
-                    throw CompileError(label + " must be a <string>, not <" + type + ">");
+                if (type != "string") throw CompileError(label + " must be a <string>, not <" + type + ">");
                 particle.texture = text;
                 if (!FileIo::isCleanRelative(text) || text.size() < 5 ||
                     text.compare(text.size() - 4, 4, ".png") != 0) {

@@ -32,13 +32,11 @@ void replaceAll(std::string& text, const std::string& token, const std::string& 
 std::string substituteText(std::string text, const SeriesValues& values) {
     replaceAll(text, "{n}", values.n);
     if (text.find("{label}") != std::string::npos) {
-        if (!values.label)
-            throw CompileError("series: \"{label}\" is used but the series has no \"labels\"");
+        if (!values.label) throw CompileError("series: \"{label}\" is used but the series has no \"labels\"");
         replaceAll(text, "{label}", *values.label);
     }
     if (text.find("{color}") != std::string::npos) {
-        if (!values.color)
-            throw CompileError("series: \"{color}\" is used but the series has no \"colors\"");
+        if (!values.color) throw CompileError("series: \"{color}\" is used but the series has no \"colors\"");
         if (!values.color->is_string()) {
             throw CompileError("series: \"{color}\" inside a longer string needs colours written as strings");
         }
@@ -61,14 +59,12 @@ json substitute(const json& value, const SeriesValues& values) {
     }
     if (value.is_array()) {
         json out = json::array();
-        for (const json& item : value)
-            out.push_back(substitute(item, values));
+        for (const json& item : value) out.push_back(substitute(item, values));
         return out;
     }
     if (value.is_object()) {
         json out = json::object();
-        for (auto it = value.begin(); it != value.end(); ++it)
-            out[it.key()] = substitute(it.value(), values);
+        for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = substitute(it.value(), values);
         return out;
     }
     return value;
@@ -91,8 +87,7 @@ void checkOutputName(const std::string& name, const std::string& label) {
 PictureCompiler::PictureCompiler(std::filesystem::path fontsDir) : m_fonts(std::move(fontsDir)) {}
 
 std::vector<PictureOutput> PictureCompiler::compile(const json& recipe, const std::string& defaultName) {
-    if (!recipe.is_object())
-        throw CompileError("a picture recipe must be an object");
+    if (!recipe.is_object()) throw CompileError("a picture recipe must be an object");
     std::vector<PictureOutput> outputs;
     auto seriesIt = recipe.find("series");
     if (seriesIt == recipe.end()) {
@@ -109,17 +104,14 @@ std::vector<PictureOutput> PictureCompiler::compile(const json& recipe, const st
     if (to < from)
         series.fail("\"to\" " + std::to_string(to) + " is before \"from\" " + std::to_string(from));
     int count = to - from + 1;
-    if (count > kMaxSeries)
-        series.fail("more than " + std::to_string(kMaxSeries) + " pictures");
+    if (count > kMaxSeries) series.fail("more than " + std::to_string(kMaxSeries) + " pictures");
     std::string nameTemplate = series.requireString("name");
-    if (nameTemplate.find("{n}") == std::string::npos)
-        series.fail("\"name\" must contain {n}");
+    if (nameTemplate.find("{n}") == std::string::npos) series.fail("\"name\" must contain {n}");
     int pad = series.integer("pad", 0, 0, 9);
     std::vector<json> colors;
     if (const json* list = series.get("colors")) {
         JsonReader::toArray(*list, series.label("colors"));
-        if (list->empty())
-            series.fail("\"colors\" must not be empty");
+        if (list->empty()) series.fail("\"colors\" must not be empty");
         colors.assign(list->begin(), list->end());
     }
     std::vector<std::string> labels;
@@ -129,12 +121,10 @@ std::vector<PictureOutput> PictureCompiler::compile(const json& recipe, const st
             series.fail("\"labels\" has " + std::to_string(list->size()) + " entries for " +
                         std::to_string(count) + " pictures");
         }
-        for (const json& label : *list)
-            labels.push_back(JsonReader::toString(label, series.label("labels")));
+        for (const json& label : *list) labels.push_back(JsonReader::toString(label, series.label("labels")));
     }
     series.finish();
-    if (recipe.contains("name"))
-        throw CompileError("\"name\": a series names its pictures in \"series\"");
+    if (recipe.contains("name")) throw CompileError("\"name\": a series names its pictures in \"series\"");
 
     json base = recipe;
     base.erase("series");
@@ -145,16 +135,12 @@ std::vector<PictureOutput> PictureCompiler::compile(const json& recipe, const st
         values.n = std::to_string(n < 0 ? -n : n);
         if (static_cast<int>(values.n.size()) < pad)
             values.n.insert(0, static_cast<size_t>(pad) - values.n.size(), '0');
-        if (n < 0)
-            values.n.insert(0, "-");
-        if (!colors.empty())
-            values.color = colors[index % colors.size()];
-        if (!labels.empty())
-            values.label = labels[index];
+        if (n < 0) values.n.insert(0, "-");
+        if (!colors.empty()) values.color = colors[index % colors.size()];
+        if (!labels.empty()) values.label = labels[index];
         std::string name = substituteText(nameTemplate, values);
         checkOutputName(name, "series: \"name\"");
-        if (!names.insert(name).second)
-            throw CompileError("series: \"" + name + "\" is made twice");
+        if (!names.insert(name).second) throw CompileError("series: \"" + name + "\" is made twice");
         outputs.push_back({name, draw(substitute(base, values), "picture \"" + name + "\"")});
     }
     return outputs;
@@ -164,8 +150,7 @@ Bytes PictureCompiler::draw(const json& recipe, const std::string& context) {
     JsonReader in(recipe, context);
     in.get("name");
     const json& size = in.require("size");
-    if (!size.is_array() || size.size() != 2)
-        in.fail("\"size\" must be [width, height]");
+    if (!size.is_array() || size.size() != 2) in.fail("\"size\" must be [width, height]");
     int width = static_cast<int>(JsonReader::toInteger(size[0], in.label("size") + " width", 1, kMaxSide));
     int height = static_cast<int>(JsonReader::toInteger(size[1], in.label("size") + " height", 1, kMaxSide));
     bool antialias = in.boolean("antialias", true);
@@ -202,10 +187,8 @@ Bytes PictureCompiler::draw(const json& recipe, const std::string& context) {
 
 std::optional<std::pair<int, int>> PictureCompiler::pngSize(const Bytes& bytes) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < 24 || !std::equal(kSignature, kSignature + 8, bytes.begin()))
-        return std::nullopt;
-    if (!std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR"))
-        return std::nullopt;
+    if (bytes.size() < 24 || !std::equal(kSignature, kSignature + 8, bytes.begin())) return std::nullopt;
+    if (!std::equal(bytes.begin() + 12, bytes.begin() + 16, "IHDR")) return std::nullopt;
     auto be32 = [&](size_t at) {
         return static_cast<int>((uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
                                 (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]));

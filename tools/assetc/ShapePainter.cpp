@@ -18,9 +18,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double radians(double degrees) {
-    return degrees * kPi / 180.0;
-}
+double radians(double degrees) { return degrees * kPi / 180.0; }
 
 std::array<double, 2> point(const json& value, const std::string& label) {
     return JsonReader::toVec2(value, label);
@@ -32,15 +30,13 @@ std::vector<double> numbers(const json& value, size_t count, const std::string& 
         throw CompileError(label + " must be " + form + ", not " + JsonReader::brief(value));
     }
     std::vector<double> out;
-    for (size_t i = 0; i < count; ++i)
-        out.push_back(JsonReader::toNumber(value[i], label));
+    for (size_t i = 0; i < count; ++i) out.push_back(JsonReader::toNumber(value[i], label));
     return out;
 }
 
 void addStops(cairo_pattern_t* pattern, const json& stops, const std::string& label) {
     JsonReader::toArray(stops, label);
-    if (stops.size() < 2)
-        throw CompileError(label + " needs at least two stops");
+    if (stops.size() < 2) throw CompileError(label + " needs at least two stops");
     double previous = 0;
     for (size_t i = 0; i < stops.size(); ++i) {
         std::string stopLabel = label + " stop " + std::to_string(i + 1);
@@ -49,8 +45,7 @@ void addStops(cairo_pattern_t* pattern, const json& stops, const std::string& la
             throw CompileError(stopLabel + " must be [offset, colour], not " + JsonReader::brief(stop));
         }
         double offset = JsonReader::toNumber(stop[0], stopLabel + " offset", 0, 1);
-        if (offset < previous)
-            throw CompileError(stopLabel + " offset must not go backwards");
+        if (offset < previous) throw CompileError(stopLabel + " offset must not go backwards");
         previous = offset;
         std::array<int, 4> c = ColorValue::parse(stop[1], stopLabel + " colour", true);
         cairo_pattern_add_color_stop_rgba(pattern, offset, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0,
@@ -86,8 +81,7 @@ void ShapePainter::setSource(const json& paint, const std::string& label) {
         pattern = cairo_pattern_create_linear(v[0], v[1], v[2], v[3]);
     } else if (const json* radial = in.get("radial")) {
         std::vector<double> v = numbers(*radial, 6, in.label("radial"), "[cx0, cy0, r0, cx1, cy1, r1]");
-        if (v[2] < 0 || v[5] < 0)
-            in.fail("\"radial\" radii must not be negative");
+        if (v[2] < 0 || v[5] < 0) in.fail("\"radial\" radii must not be negative");
         pattern = cairo_pattern_create_radial(v[0], v[1], v[2], v[3], v[4], v[5]);
     } else {
         in.fail("a gradient needs \"linear\" or \"radial\"");
@@ -123,15 +117,13 @@ void ShapePainter::paintShape(const json& shape, const std::string& where) {
             } else {
                 scale = JsonReader::toVec2(*s, in.label("scale"));
             }
-            if (scale[0] == 0 || scale[1] == 0)
-                in.fail("\"scale\" must not be 0");
+            if (scale[0] == 0 || scale[1] == 0) in.fail("\"scale\" must not be 0");
         }
         cairo_translate(m_cr, translate[0], translate[1]);
         cairo_rotate(m_cr, radians(rotate));
         cairo_scale(m_cr, scale[0], scale[1]);
         double opacity = in.number("opacity", 1, 0, 1);
-        if (opacity < 1)
-            cairo_push_group(m_cr);
+        if (opacity < 1) cairo_push_group(m_cr);
 
         if (type == "group") {
             paintList(in.requireArray("shapes"), where + " > ");
@@ -157,8 +149,7 @@ void ShapePainter::buildPath(JsonReader& in, const std::string& type) {
     cairo_new_path(m_cr);
     if (type == "rect" || type == "roundrect") {
         std::vector<double> r = numbers(in.require("rect"), 4, in.label("rect"), "[x, y, width, height]");
-        if (r[2] < 0 || r[3] < 0)
-            in.fail("\"rect\" width and height must not be negative");
+        if (r[2] < 0 || r[3] < 0) in.fail("\"rect\" width and height must not be negative");
         if (type == "rect") {
             cairo_rectangle(m_cr, r[0], r[1], r[2], r[3]);
             return;
@@ -180,11 +171,9 @@ void ShapePainter::buildPath(JsonReader& in, const std::string& type) {
             r = {v, v};
         } else {
             r = JsonReader::toVec2(radius, in.label("radius"));
-            if (r[0] < 0 || r[1] < 0)
-                in.fail("\"radius\" must not be negative");
+            if (r[0] < 0 || r[1] < 0) in.fail("\"radius\" must not be negative");
         }
-        if (r[0] == 0 || r[1] == 0)
-            return;
+        if (r[0] == 0 || r[1] == 0) return;
         cairo_save(m_cr);
         cairo_translate(m_cr, c[0], c[1]);
         cairo_scale(m_cr, r[0], r[1]);
@@ -207,8 +196,7 @@ void ShapePainter::buildPath(JsonReader& in, const std::string& type) {
                 cairo_line_to(m_cr, p[0], p[1]);
             }
         }
-        if (type == "polygon")
-            cairo_close_path(m_cr);
+        if (type == "polygon") cairo_close_path(m_cr);
     } else {
         buildCommands(in.requireArray("commands"), in.label("commands"));
     }
@@ -223,11 +211,9 @@ void ShapePainter::buildCommands(const json& commands, const std::string& label)
         }
         std::string name = command[0].get<std::string>();
         std::vector<double> v;
-        for (size_t k = 1; k < command.size(); ++k)
-            v.push_back(JsonReader::toNumber(command[k], where));
+        for (size_t k = 1; k < command.size(); ++k) v.push_back(JsonReader::toNumber(command[k], where));
         auto need = [&](size_t count, const char* form) {
-            if (v.size() != count)
-                throw CompileError(where + ": " + name + " takes " + form);
+            if (v.size() != count) throw CompileError(where + ": " + name + " takes " + form);
         };
         bool hasPoint = cairo_has_current_point(m_cr);
         if (name == "moveTo") {
@@ -235,26 +221,22 @@ void ShapePainter::buildCommands(const json& commands, const std::string& label)
             cairo_move_to(m_cr, v[0], v[1]);
         } else if (name == "lineTo") {
             need(2, "x, y");
-            if (!hasPoint)
-                throw CompileError(where + ": lineTo needs a moveTo first");
+            if (!hasPoint) throw CompileError(where + ": lineTo needs a moveTo first");
             cairo_line_to(m_cr, v[0], v[1]);
         } else if (name == "curveTo") {
             need(6, "x1, y1, x2, y2, x, y");
-            if (!hasPoint)
-                throw CompileError(where + ": curveTo needs a moveTo first");
+            if (!hasPoint) throw CompileError(where + ": curveTo needs a moveTo first");
             cairo_curve_to(m_cr, v[0], v[1], v[2], v[3], v[4], v[5]);
         } else if (name == "quadTo") {
             need(4, "x1, y1, x, y");
-            if (!hasPoint)
-                throw CompileError(where + ": quadTo needs a moveTo first");
+            if (!hasPoint) throw CompileError(where + ": quadTo needs a moveTo first");
             double x0 = 0, y0 = 0;
             cairo_get_current_point(m_cr, &x0, &y0);
             cairo_curve_to(m_cr, x0 + 2.0 / 3.0 * (v[0] - x0), y0 + 2.0 / 3.0 * (v[1] - y0),
                            v[2] + 2.0 / 3.0 * (v[0] - v[2]), v[3] + 2.0 / 3.0 * (v[1] - v[3]), v[2], v[3]);
         } else if (name == "arc" || name == "arcNegative") {
             need(5, "cx, cy, radius, startDegrees, endDegrees");
-            if (v[2] < 0)
-                throw CompileError(where + ": the radius must not be negative");
+            if (v[2] < 0) throw CompileError(where + ": the radius must not be negative");
             if (name == "arc") {
                 cairo_arc(m_cr, v[0], v[1], v[2], radians(v[3]), radians(v[4]));
             } else {
@@ -273,13 +255,10 @@ void ShapePainter::buildCommands(const json& commands, const std::string& label)
 void ShapePainter::fillAndStroke(JsonReader& in, bool allowFill) {
     const json* fill = in.get("fill");
     const json* stroke = in.get("stroke");
-    if (fill && !allowFill)
-        in.fail("a line has no \"fill\"; give it a \"stroke\"");
-    if (!fill && !stroke)
-        in.fail(allowFill ? "needs a \"fill\" or a \"stroke\"" : "needs a \"stroke\"");
+    if (fill && !allowFill) in.fail("a line has no \"fill\"; give it a \"stroke\"");
+    if (!fill && !stroke) in.fail(allowFill ? "needs a \"fill\" or a \"stroke\"" : "needs a \"stroke\"");
     std::string rule = in.string("fillRule", "winding");
-    if (rule != "winding" && rule != "evenOdd")
-        in.fail("\"fillRule\" must be \"winding\" or \"evenOdd\"");
+    if (rule != "winding" && rule != "evenOdd") in.fail("\"fillRule\" must be \"winding\" or \"evenOdd\"");
     cairo_set_fill_rule(m_cr, rule == "winding" ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     if (fill) {
         setSource(*fill, in.label("fill"));
@@ -312,10 +291,8 @@ void ShapePainter::fillAndStroke(JsonReader& in, bool allowFill) {
         if (const json* dash = s.get("dash")) {
             JsonReader::toArray(*dash, s.label("dash"));
             std::vector<double> lengths;
-            for (const json& d : *dash)
-                lengths.push_back(JsonReader::toNumber(d, s.label("dash"), 0));
-            if (lengths.empty())
-                s.fail("\"dash\" needs at least one length");
+            for (const json& d : *dash) lengths.push_back(JsonReader::toNumber(d, s.label("dash"), 0));
+            if (lengths.empty()) s.fail("\"dash\" needs at least one length");
             cairo_set_dash(m_cr, lengths.data(), static_cast<int>(lengths.size()), 0);
         }
         s.finish();

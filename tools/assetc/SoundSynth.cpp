@@ -28,8 +28,7 @@ bool validBitrate(int rate, int kbps) {
 }
 
 double frequencyOf(const json& value, const std::string& label) {
-    if (value.is_number())
-        return JsonReader::toNumber(value, label, 1, 20000);
+    if (value.is_number()) return JsonReader::toNumber(value, label, 1, 20000);
     if (value.is_string()) {
         std::optional<double> f = SoundSynth::noteFrequency(value.get<std::string>());
         if (!f)
@@ -43,16 +42,12 @@ double frequencyOf(const json& value, const std::string& label) {
 // Level of an ADSR envelope `t` seconds after the note starts, for a note held `gate` seconds.
 double envelopeLevel(double t, double gate, double a, double d, double s, double r) {
     auto held = [&](double x) {
-        if (x < a)
-            return x / a;
-        if (x < a + d)
-            return 1.0 - (1.0 - s) * (x - a) / d;
+        if (x < a) return x / a;
+        if (x < a + d) return 1.0 - (1.0 - s) * (x - a) / d;
         return s;
     };
-    if (t < gate)
-        return held(t);
-    if (r <= 0)
-        return 0;
+    if (t < gate) return held(t);
+    if (r <= 0) return 0;
     double fromLevel = held(gate);
     return std::max(0.0, fromLevel * (1.0 - (t - gate) / r));
 }
@@ -61,8 +56,7 @@ double envelopeLevel(double t, double gate, double a, double d, double s, double
 
 std::optional<double> SoundSynth::noteFrequency(const std::string& name) {
     static const int kSemitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G')
-        return std::nullopt;
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return std::nullopt;
     int semitone = kSemitones[name[0] - 'A'];
     size_t at = 1;
     if (name[at] == '#') {
@@ -73,12 +67,10 @@ std::optional<double> SoundSynth::noteFrequency(const std::string& name) {
         ++at;
     }
     std::string octaveText = name.substr(at);
-    if (octaveText.empty() || octaveText.size() > 2)
-        return std::nullopt;
+    if (octaveText.empty() || octaveText.size() > 2) return std::nullopt;
     bool negative = octaveText[0] == '-';
     std::string digits = negative ? octaveText.substr(1) : octaveText;
-    if (digits.size() != 1 || !std::isdigit(static_cast<unsigned char>(digits[0])))
-        return std::nullopt;
+    if (digits.size() != 1 || !std::isdigit(static_cast<unsigned char>(digits[0]))) return std::nullopt;
     int octave = (digits[0] - '0') * (negative ? -1 : 1);
     int midi = (octave + 1) * 12 + semitone;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
@@ -124,26 +116,20 @@ void SoundSynth::addEvent(const json& event, const std::string& where, uint32_t 
     std::vector<double> frequencies;
     const json* note = in.get("note");
     const json* notes = in.get("notes");
-    if (note && notes)
-        in.fail("give either \"note\" or \"notes\", not both");
-    if (note)
-        frequencies.push_back(frequencyOf(*note, in.label("note")));
+    if (note && notes) in.fail("give either \"note\" or \"notes\", not both");
+    if (note) frequencies.push_back(frequencyOf(*note, in.label("note")));
     if (notes) {
         JsonReader::toArray(*notes, in.label("notes"));
-        if (notes->empty())
-            in.fail("\"notes\" must not be empty");
-        for (const json& n : *notes)
-            frequencies.push_back(frequencyOf(n, in.label("notes")));
+        if (notes->empty()) in.fail("\"notes\" must not be empty");
+        for (const json& n : *notes) frequencies.push_back(frequencyOf(n, in.label("notes")));
     }
     if (frequencies.empty()) {
-        if (voice.wave != Wave::Noise)
-            in.fail("a tone needs a \"note\" or \"notes\"");
+        if (voice.wave != Wave::Noise) in.fail("a tone needs a \"note\" or \"notes\"");
         frequencies.push_back(0);
     }
     double slideTo = 0;
     if (const json* to = in.get("to")) {
-        if (voice.wave == Wave::Noise)
-            in.fail("noise has no pitch to slide (\"to\")");
+        if (voice.wave == Wave::Noise) in.fail("noise has no pitch to slide (\"to\")");
         slideTo = frequencyOf(*to, in.label("to"));
     }
     in.finish();
@@ -170,15 +156,13 @@ void SoundSynth::addTune(const json& tuneSource, const std::string& where, std::
                          double& end) {
     JsonReader in(tuneSource, where);
     Voice voice = readVoice(in, 0.3);
-    if (voice.wave == Wave::Noise)
-        in.fail("a tune needs a tone voice, not noise");
+    if (voice.wave == Wave::Noise) in.fail("a tune needs a tone voice, not noise");
     double tempo = in.requireNumber("tempo", 10, 1000);
     double at = in.number("at", 0, 0, kMaxSeconds);
     double legato = in.number("legato", 0.9, 0.05, 1);
     int repeat = in.integer("repeat", 1, 1, 1000);
     const json& notes = in.requireArray("notes");
-    if (notes.empty())
-        in.fail("\"notes\" must not be empty");
+    if (notes.empty()) in.fail("\"notes\" must not be empty");
     in.finish();
 
     double beat = 60.0 / tempo;
@@ -205,8 +189,7 @@ void SoundSynth::addTune(const json& tuneSource, const std::string& where, std::
             size_t start = 0;
             while (start <= pitch.size()) {
                 size_t plus = pitch.find('+', start);
-                if (plus == std::string::npos)
-                    plus = pitch.size();
+                if (plus == std::string::npos) plus = pitch.size();
                 std::string name = pitch.substr(start, plus - start);
                 std::optional<double> f = noteFrequency(name);
                 if (!f)
@@ -255,8 +238,7 @@ SoundSynth::Sound SoundSynth::render(const json& recipe) {
                 std::to_string(sound.sampleRate) + " Hz");
     }
     // Below this the encoder leaves out the Info frame, and players can no longer trim its padding.
-    if (sound.bitrate < 64)
-        in.fail("\"bitrate\" must be at least 64 so the file can carry its exact length");
+    if (sound.bitrate < 64) in.fail("\"bitrate\" must be at least 64 so the file can carry its exact length");
     double master = in.number("gain", 1, 0, 4);
     bool loop = in.boolean("loop", false);
     uint32_t seed = static_cast<uint32_t>(in.integer("seed", 1, 0, INT32_MAX));
@@ -277,8 +259,7 @@ SoundSynth::Sound SoundSynth::render(const json& recipe) {
             addTune((*tunes)[i], "tune " + std::to_string(i + 1), tones, end);
     }
     in.finish();
-    if (tones.empty())
-        in.fail("a sound needs \"events\" or \"tunes\"");
+    if (tones.empty()) in.fail("a sound needs \"events\" or \"tunes\"");
 
     double duration = 0;
     if (durationValue) {
@@ -286,17 +267,14 @@ SoundSynth::Sound SoundSynth::render(const json& recipe) {
     } else if (loop) {
         duration = end;  // release tails wrap around to the start
     } else {
-        for (const Tone& t : tones)
-            duration = std::max(duration, t.start + t.gate + t.envelope.release);
+        for (const Tone& t : tones) duration = std::max(duration, t.start + t.gate + t.envelope.release);
     }
     if (duration > kMaxSeconds)
         in.fail("the sound is longer than " + JsonReader::formatNumber(kMaxSeconds) + " s");
 
     sound.samples.assign(static_cast<size_t>(std::ceil(duration * sound.sampleRate)), 0.0f);
-    if (sound.samples.empty())
-        in.fail("the sound is empty");
-    for (const Tone& tone : tones)
-        renderTone(tone, sound.sampleRate, loop, sound.samples);
+    if (sound.samples.empty()) in.fail("the sound is empty");
+    for (const Tone& tone : tones) renderTone(tone, sound.sampleRate, loop, sound.samples);
 
     float peak = 0;
     for (float& s : sound.samples) {
@@ -305,8 +283,7 @@ SoundSynth::Sound SoundSynth::render(const json& recipe) {
     }
     if (peak > kPeak) {
         float scale = kPeak / peak;
-        for (float& s : sound.samples)
-            s *= scale;
+        for (float& s : sound.samples) s *= scale;
     }
     return sound;
 }
@@ -325,8 +302,7 @@ void SoundSynth::renderTone(const Tone& tone, int rate, bool wrap, std::vector<f
     for (size_t i = 0; i < count; ++i) {
         size_t index = first + i;
         if (index >= out.size()) {
-            if (!wrap)
-                break;
+            if (!wrap) break;
             index %= out.size();
         }
         double t = static_cast<double>(i) / rate;
@@ -338,23 +314,13 @@ void SoundSynth::renderTone(const Tone& tone, int rate, bool wrap, std::vector<f
             x = static_cast<double>(noise) / 2147483647.5 - 1.0;
         } else {
             double f = tone.frequency;
-            if (tone.slideTo > 0)
-                f *= std::pow(tone.slideTo / tone.frequency, std::min(1.0, t / tone.gate));
+            if (tone.slideTo > 0) f *= std::pow(tone.slideTo / tone.frequency, std::min(1.0, t / tone.gate));
             switch (tone.wave) {
-                case Wave::Sine:
-                    x = std::sin(2 * kPi * phase);
-                    break;
-                case Wave::Square:
-                    x = phase < 0.5 ? 1.0 : -1.0;
-                    break;
-                case Wave::Triangle:
-                    x = 1.0 - 4.0 * std::fabs(phase - 0.5);
-                    break;
-                case Wave::Saw:
-                    x = 2.0 * phase - 1.0;
-                    break;
-                case Wave::Noise:
-                    break;
+                case Wave::Sine: x = std::sin(2 * kPi * phase); break;
+                case Wave::Square: x = phase < 0.5 ? 1.0 : -1.0; break;
+                case Wave::Triangle: x = 1.0 - 4.0 * std::fabs(phase - 0.5); break;
+                case Wave::Saw: x = 2.0 * phase - 1.0; break;
+                case Wave::Noise: break;
             }
             phase += f / rate;
             phase -= std::floor(phase);

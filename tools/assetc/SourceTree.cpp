@@ -18,8 +18,7 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 bool skipped(const fs::path& rel) {
     for (const fs::path& part : rel) {
         std::string name = part.string();
-        if (!name.empty() && name[0] == '.')
-            return true;
+        if (!name.empty() && name[0] == '.') return true;
     }
     std::string name = rel.filename().string();
     return endsWith(name, "~") || endsWith(name, ".md");
@@ -28,36 +27,26 @@ bool skipped(const fs::path& rel) {
 // The kind of a file inside `folder`; nothing, with `problem` saying why, when the folder cannot use it.
 std::optional<SourceKind> classify(const std::string& folder, const std::string& rel, std::string& problem) {
     if (folder == "layouts") {
-        if (endsWith(rel, ".json"))
-            return SourceKind::Layout;
+        if (endsWith(rel, ".json")) return SourceKind::Layout;
         problem = "a layout source must be a .json file";
     } else if (folder == "pictures") {
-        if (endsWith(rel, ".json"))
-            return SourceKind::Picture;
-        if (endsWith(rel, ".png") || endsWith(rel, ".jpg"))
-            return SourceKind::PictureCopy;
+        if (endsWith(rel, ".json")) return SourceKind::Picture;
+        if (endsWith(rel, ".png") || endsWith(rel, ".jpg")) return SourceKind::PictureCopy;
         problem = "a picture source must be a .json recipe or a .png or .jpg file";
     } else if (folder == "sounds") {
-        if (endsWith(rel, ".json"))
-            return SourceKind::Sound;
-        if (endsWith(rel, ".mp3"))
-            return SourceKind::SoundCopy;
+        if (endsWith(rel, ".json")) return SourceKind::Sound;
+        if (endsWith(rel, ".mp3")) return SourceKind::SoundCopy;
         problem = "a sound source must be a .json recipe or an .mp3 file";
     } else if (folder == "particles") {
-        if (endsWith(rel, ".plist"))
-            return SourceKind::Particle;
+        if (endsWith(rel, ".plist")) return SourceKind::Particle;
         problem = "a particle source must be a .plist file";
     } else if (folder == "bones") {
-        if (endsWith(rel, "_ske.json"))
-            return SourceKind::BonesSkeleton;
-        if (endsWith(rel, "_tex.json"))
-            return SourceKind::BonesAtlas;
-        if (endsWith(rel, ".png"))
-            return SourceKind::BonesCopy;
+        if (endsWith(rel, "_ske.json")) return SourceKind::BonesSkeleton;
+        if (endsWith(rel, "_tex.json")) return SourceKind::BonesAtlas;
+        if (endsWith(rel, ".png")) return SourceKind::BonesCopy;
         problem = "a skeletal-animation source must be a _ske.json, _tex.json or .png file";
     } else if (folder == "contracts") {
-        if (endsWith(rel, ".txt"))
-            return SourceKind::Contract;
+        if (endsWith(rel, ".txt")) return SourceKind::Contract;
         problem = "a contract must be a .txt file";
     }
     return std::nullopt;
@@ -83,19 +72,16 @@ std::vector<Source> SourceTree::scan(const fs::path& srcDir, const fs::path& fon
     for (const char* folder : kFolders) {
         fs::path root = srcDir / folder;
         std::error_code ec;
-        if (!fs::is_directory(root, ec))
-            continue;
+        if (!fs::is_directory(root, ec)) continue;
         for (auto it =
                  fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             fs::path rel = it->path().lexically_relative(root);
             if (skipped(rel)) {
-                if (it->is_directory())
-                    it.disable_recursion_pending();
+                if (it->is_directory()) it.disable_recursion_pending();
                 continue;
             }
-            if (!it->is_regular_file())
-                continue;
+            if (!it->is_regular_file()) continue;
             std::string relText = rel.generic_string();
             std::string problem;
             std::optional<SourceKind> kind = classify(folder, relText, problem);
@@ -105,12 +91,10 @@ std::vector<Source> SourceTree::scan(const fs::path& srcDir, const fs::path& fon
             }
             sources.push_back({std::string(folder) + "/" + relText, it->path(), *kind, relText});
         }
-        if (ec)
-            problems.push_back({root, "cannot list the folder: " + ec.message()});
+        if (ec) problems.push_back({root, "cannot list the folder: " + ec.message()});
     }
     std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) {
-        if (a.kind != b.kind)
-            return a.kind < b.kind;
+        if (a.kind != b.kind) return a.kind < b.kind;
         return a.key < b.key;
     });
     return sources;

@@ -23,8 +23,9 @@ protected:
 TEST_F(CompositeActionTest, SequenceCallbacksFireOnExactFrames) {
     auto node = addNode({0.0f, 0.0f});
     std::vector<int> fired;
-    node->runAction(Sequence::create(DelayTime::create(1.1f), mark(fired), MoveTo::create(0.3f, {30.0f, 0.0f}),
-                                     mark(fired), DelayTime::create(0.5f), mark(fired)));
+    node->runAction(Sequence::create(DelayTime::create(1.1f), mark(fired),
+                                     MoveTo::create(0.3f, {30.0f, 0.0f}), mark(fired),
+                                     DelayTime::create(0.5f), mark(fired)));
     EXPECT_EQ(framesUntilIdle(*node), 114);
     EXPECT_EQ(fired, (std::vector<int>{66, 84, 114}));
     EXPECT_EQ(node->getPositionX(), 30.0f);
@@ -49,7 +50,8 @@ TEST_F(CompositeActionTest, InstantPartsActInTheStepThatReachesThem) {
     auto node = addNode({0.0f, 0.0f});
     bool sawEnd = false;
     int firedOn = 0;
-    node->runAction(Sequence::create(MoveTo::create(0.5f, {50.0f, 0.0f}), Hide::create(), CallFunc::create([&] {
+    node->runAction(Sequence::create(MoveTo::create(0.5f, {50.0f, 0.0f}), Hide::create(),
+                                     CallFunc::create([&] {
                                          firedOn = frameNumber();
                                          sawEnd = node->getPositionX() == 50.0f && !node->isVisible();
                                      }),
@@ -64,7 +66,8 @@ TEST_F(CompositeActionTest, ASequenceOfInstantsCompletesOnItsFirstStep) {
     auto node = addNode({0.0f, 0.0f});
     node->setVisible(false);
     int calls = 0;
-    node->runAction(Sequence::create(Show::create(), Place::create({7.0f, 8.0f}), CallFunc::create([&] { ++calls; })));
+    node->runAction(
+        Sequence::create(Show::create(), Place::create({7.0f, 8.0f}), CallFunc::create([&] { ++calls; })));
     EXPECT_EQ(calls, 0) << "nothing runs before the next frame";
     frames(1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -77,7 +80,8 @@ TEST_F(CompositeActionTest, NestedSequencesKeepTheirTiming) {
     auto node = addNode();
     std::vector<int> fired;
     auto inner = Sequence::create(DelayTime::create(0.2f), mark(fired));
-    auto deeper = Sequence::create(Sequence::create(DelayTime::create(0.3f), mark(fired)), DelayTime::create(0.1f));
+    auto deeper =
+        Sequence::create(Sequence::create(DelayTime::create(0.3f), mark(fired)), DelayTime::create(0.1f));
     node->runAction(Sequence::create(inner, deeper, mark(fired), Sequence::create(mark(fired))));
     EXPECT_EQ(framesUntilIdle(*node), 36);
     EXPECT_EQ(fired, (std::vector<int>{12, 30, 36, 36}));
@@ -99,7 +103,8 @@ TEST_F(CompositeActionTest, SpawnRunsPartsTogetherForTheLongestPart) {
     std::vector<int> started;
     std::vector<int> after;
     node->runAction(Sequence::create(
-        Spawn::create(MoveTo::create(0.3f, {30.0f, 0.0f}), FadeTo::create(1.2f, 0), mark(started)), mark(after)));
+        Spawn::create(MoveTo::create(0.3f, {30.0f, 0.0f}), FadeTo::create(1.2f, 0), mark(started)),
+        mark(after)));
     frames(1);
     EXPECT_EQ(started, (std::vector<int>{1})) << "an instant part acts at once";
     frames(17);
@@ -115,13 +120,13 @@ TEST_F(CompositeActionTest, RepeatRunsTheActionNTimesEachEndingOnItsValues) {
     auto node = addNode({0.0f, 0.0f});
     std::vector<int> fired;
     std::vector<float> rotationAtEnds;
-    node->runAction(Repeat::create(
-        Sequence::create(MoveBy::create(0.2f, {10.0f, 0.0f}), RotateTo::create(0.05f, 20.0f),
-                         RotateTo::create(0.05f, -20.0f), CallFunc::create([&] {
-                             fired.push_back(frameNumber());
-                             rotationAtEnds.push_back(node->getRotation());
-                         })),
-        3));
+    node->runAction(
+        Repeat::create(Sequence::create(MoveBy::create(0.2f, {10.0f, 0.0f}), RotateTo::create(0.05f, 20.0f),
+                                        RotateTo::create(0.05f, -20.0f), CallFunc::create([&] {
+                                            fired.push_back(frameNumber());
+                                            rotationAtEnds.push_back(node->getRotation());
+                                        })),
+                       3));
     EXPECT_EQ(framesUntilIdle(*node), 54);
     EXPECT_EQ(fired, (std::vector<int>{18, 36, 54}));
     EXPECT_EQ(rotationAtEnds, (std::vector<float>{-20.0f, -20.0f, -20.0f}));
@@ -136,10 +141,8 @@ TEST_F(CompositeActionTest, RepeatCounts) {
         int frames;  // when the repeat is done
     };
     const std::vector<Case> cases = {
-        {"instant, five times", 0.0f, 5, 1},
-        {"once", 0.1f, 1, 6},
-        {"four times a tenth", 0.1f, 4, 24},
-        {"three times a frame and a half", 0.025f, 3, 5},
+        {"instant, five times", 0.0f, 5, 1}, {"once", 0.1f, 1, 6},
+        {"four times a tenth", 0.1f, 4, 24}, {"three times a frame and a half", 0.025f, 3, 5},
         {"zero times", 0.1f, 0, 1},
     };
     for (const auto& c : cases) {
@@ -159,8 +162,8 @@ TEST_F(CompositeActionTest, RepeatInsideASequence) {
     auto node = addNode();
     std::vector<int> inner;
     std::vector<int> after;
-    node->runAction(
-        Sequence::create(Repeat::create(Sequence::create(DelayTime::create(0.1f), mark(inner)), 2), mark(after)));
+    node->runAction(Sequence::create(
+        Repeat::create(Sequence::create(DelayTime::create(0.1f), mark(inner)), 2), mark(after)));
     EXPECT_EQ(framesUntilIdle(*node), 12);
     EXPECT_EQ(inner, (std::vector<int>{6, 12}));
     EXPECT_EQ(after, (std::vector<int>{12}));
@@ -172,7 +175,8 @@ TEST_F(CompositeActionTest, RepeatForeverNeverEndsAndKeepsItsBeat) {
     std::vector<int> everyFrameAndAHalf;
     int everyStep = 0;
     node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(1.0f), mark(everySecond))));
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.025f), mark(everyFrameAndAHalf))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.025f), mark(everyFrameAndAHalf))));
     node->runAction(RepeatForever::create(CallFunc::create([&] { ++everyStep; })));
     frames(600);
     EXPECT_EQ(node->getNumberOfRunningActions(), 3u);
@@ -192,10 +196,9 @@ TEST_F(CompositeActionTest, RepeatForeverLoopsOverItsEndValues) {
     const Vec2 to{70.0f, 20.0f};
     auto node = addNode(from);
     std::vector<Vec2> atFar;
-    node->runAction(RepeatForever::create(Sequence::create(MoveTo::create(1.0f, to), CallFunc::create([&] {
-                                                               atFar.push_back(node->getPosition());
-                                                           }),
-                                                           MoveTo::create(0.01f, from))));
+    node->runAction(RepeatForever::create(Sequence::create(
+        MoveTo::create(1.0f, to), CallFunc::create([&] { atFar.push_back(node->getPosition()); }),
+        MoveTo::create(0.01f, from))));
     frames(60 * 5);
     EXPECT_EQ(atFar.size(), 4u) << "at 1, 2.01, 3.02 and 4.03 s";
     for (const auto& p : atFar) EXPECT_EQ(p, to);

@@ -66,14 +66,15 @@ TEST_F(EasedActionTest, EasedActionsTakeTheirDurationAndLandExactly) {
         float endX;
     };
     const std::vector<Case> cases = {
-        {"back-out runs past the end", EaseBackOut::create(MoveTo::create(0.5f, {100.0f, 0.0f})), 15, 108.76975f, 30,
+        {"back-out runs past the end", EaseBackOut::create(MoveTo::create(0.5f, {100.0f, 0.0f})), 15,
+         108.76975f, 30, 100.0f},
+        {"back-in pulls back first", EaseBackIn::create(MoveTo::create(0.5f, {100.0f, 0.0f})), 15, -8.76975f,
+         30, 100.0f},
+        {"elastic-out springs", EaseElasticOut::create(MoveBy::create(1.0f, {100.0f, 0.0f})), 6, 125.0f, 60,
          100.0f},
-        {"back-in pulls back first", EaseBackIn::create(MoveTo::create(0.5f, {100.0f, 0.0f})), 15, -8.76975f, 30,
-         100.0f},
-        {"elastic-out springs", EaseElasticOut::create(MoveBy::create(1.0f, {100.0f, 0.0f})), 6, 125.0f, 60, 100.0f},
         {"sine-in-out", EaseSineInOut::create(MoveTo::create(0.3f, {0.3f, 0.0f})), 9, 0.15f, 18, 0.3f},
-        {"back-in on a short move", EaseBackIn::create(MoveTo::create(0.3f, {1.7f, 0.0f})), 9, -0.1490857f, 18,
-         1.7f},
+        {"back-in on a short move", EaseBackIn::create(MoveTo::create(0.3f, {1.7f, 0.0f})), 9, -0.1490857f,
+         18, 1.7f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,8 +107,8 @@ TEST_F(EasedActionTest, OvershootOfBytesIsClampedNotWrapped) {
 TEST_F(EasedActionTest, EasingASpawnEasesEveryPart) {
     // A back-in move-and-turn: both pull back at first and both land on frame 18.
     auto node = addNode();
-    node->runAction(
-        EaseBackIn::create(Spawn::create(MoveTo::create(0.3f, {100.0f, 0.0f}), RotateTo::create(0.3f, 60.0f))));
+    node->runAction(EaseBackIn::create(
+        Spawn::create(MoveTo::create(0.3f, {100.0f, 0.0f}), RotateTo::create(0.3f, 60.0f))));
     frames(9);
     EXPECT_NEAR(node->getPositionX(), -8.76975f, 1e-3);
     EXPECT_NEAR(node->getRotation(), -5.26185f, 1e-3);

@@ -51,7 +51,8 @@ TEST_F(InstantActionTest, RemoveSelfWithoutCleanupHoldsTheActionsUntilTheNodeIsB
 TEST_F(InstantActionTest, RemovalWithCleanupFromOutsideDropsTheActionsForGood) {
     auto node = addNode({0.0f, 0.0f});
     int fired = 0;
-    node->runAction(Sequence::create(MoveTo::create(1.0f, {60.0f, 0.0f}), CallFunc::create([&] { ++fired; })));
+    node->runAction(
+        Sequence::create(MoveTo::create(1.0f, {60.0f, 0.0f}), CallFunc::create([&] { ++fired; })));
     frames(30);
     node->removeFromParent();
     const Vec2 at = node->getPosition();
@@ -75,7 +76,8 @@ TEST_F(InstantActionTest, ACallbackThatRemovesItsOwnNodeEndsTheRunSafely) {
     const std::vector<Case> cases = {
         {"sequence",
          [](auto remove, auto never) {
-             return Sequence::create(DelayTime::create(0.1f), remove, never, MoveBy::create(1.0f, {5.0f, 5.0f}));
+             return Sequence::create(DelayTime::create(0.1f), remove, never,
+                                     MoveBy::create(1.0f, {5.0f, 5.0f}));
          },
          6},
         {"spawn, removed by the first part",
@@ -85,7 +87,9 @@ TEST_F(InstantActionTest, ACallbackThatRemovesItsOwnNodeEndsTheRunSafely) {
          },
          6},
         {"repeat",
-         [](auto remove, auto never) { return Repeat::create(Sequence::create(DelayTime::create(0.05f), remove, never), 3); },
+         [](auto remove, auto never) {
+             return Repeat::create(Sequence::create(DelayTime::create(0.05f), remove, never), 3);
+         },
          3},
         {"repeat forever",
          [](auto remove, auto never) {
@@ -94,12 +98,14 @@ TEST_F(InstantActionTest, ACallbackThatRemovesItsOwnNodeEndsTheRunSafely) {
          3},
         {"eased sequence",
          [](auto remove, auto never) {
-             return EaseSineInOut::create(Sequence::create(DelayTime::create(0.5f), remove, never, DelayTime::create(0.5f)));
+             return EaseSineInOut::create(
+                 Sequence::create(DelayTime::create(0.5f), remove, never, DelayTime::create(0.5f)));
          },
          30},
         {"nested sequence",
          [](auto remove, auto never) {
-             return Sequence::create(Sequence::create(DelayTime::create(0.1f), Sequence::create(remove)), never);
+             return Sequence::create(Sequence::create(DelayTime::create(0.1f), Sequence::create(remove)),
+                                     never);
          },
          6},
     };
@@ -137,7 +143,8 @@ TEST_F(InstantActionTest, ACallbackThatRemovesTheParentStopsTheWholeSubtree) {
     auto child = Node::create();
     group->addChild(child);
     int after = 0;
-    child->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { group->removeFromParent(); }),
+    child->runAction(Sequence::create(DelayTime::create(0.1f),
+                                      CallFunc::create([&] { group->removeFromParent(); }),
                                       CallFunc::create([&] { ++after; })));
     group->runAction(MoveBy::create(1.0f, {10.0f, 0.0f}));
     frames(6);
@@ -171,8 +178,8 @@ TEST_F(InstantActionTest, VisibilityAndPlacement) {
     std::vector<bool> seen;
     auto record = CallFunc::create([&] { seen.push_back(node->isVisible()); });
     node->runAction(Sequence::create(Hide::create(), record, Show::create(), record->cloneInterval(),
-                                     ToggleVisibility::create(), record->cloneInterval(), ToggleVisibility::create(),
-                                     Place::create({3.0f, 4.0f})));
+                                     ToggleVisibility::create(), record->cloneInterval(),
+                                     ToggleVisibility::create(), Place::create({3.0f, 4.0f})));
     frames(1);
     EXPECT_EQ(seen, (std::vector<bool>{false, true, false}));
     EXPECT_TRUE(node->isVisible());

@@ -62,10 +62,16 @@ TEST_F(IntervalActionTest, EachActionEndsExactlyOnItsValuesOnTheFrameItsDuration
         std::function<void(NodeState&)> end;
     };
     const std::vector<Case> cases = {
-        {"MoveTo", MoveTo::create(0.3f, {100.3f, -40.7f}), 18, [](NodeState& s) { s.position = {100.3f, -40.7f}; }},
+        {"MoveTo", MoveTo::create(0.3f, {100.3f, -40.7f}), 18,
+         [](NodeState& s) {
+             s.position = {100.3f, -40.7f};
+         }},
         {"MoveBy", MoveBy::create(1.2f, {0.1f, -0.3f}), 72,
-         [&](NodeState& s) { s.position = start.position + Vec2{0.1f, -0.3f}; }},
-        {"ScaleTo uniform", ScaleTo::create(0.5f, 2.0f), 30, [](NodeState& s) { s.scaleX = s.scaleY = 2.0f; }},
+         [&](NodeState& s) {
+             s.position = start.position + Vec2{0.1f, -0.3f};
+         }},
+        {"ScaleTo uniform", ScaleTo::create(0.5f, 2.0f), 30,
+         [](NodeState& s) { s.scaleX = s.scaleY = 2.0f; }},
         {"ScaleTo per axis", ScaleTo::create(0.1f, 1.1f, 0.8f), 6,
          [](NodeState& s) {
              s.scaleX = 1.1f;
@@ -78,16 +84,28 @@ TEST_F(IntervalActionTest, EachActionEndsExactlyOnItsValuesOnTheFrameItsDuration
          }},
         {"RotateTo", RotateTo::create(0.3f, -20.0f), 18, [](NodeState& s) { s.rotation = -20.0f; }},
         {"RotateTo across 0", RotateTo::create(0.5f, 350.0f), 30, [](NodeState& s) { s.rotation = 350.0f; }},
-        {"RotateBy", RotateBy::create(0.7f, 405.0f), 42, [&](NodeState& s) { s.rotation = start.rotation + 405.0f; }},
-        {"JumpTo", JumpTo::create(0.5f, {300.3f, 40.1f}, 50.0f, 1), 30, [](NodeState& s) { s.position = {300.3f, 40.1f}; }},
+        {"RotateBy", RotateBy::create(0.7f, 405.0f), 42,
+         [&](NodeState& s) { s.rotation = start.rotation + 405.0f; }},
+        {"JumpTo", JumpTo::create(0.5f, {300.3f, 40.1f}, 50.0f, 1), 30,
+         [](NodeState& s) {
+             s.position = {300.3f, 40.1f};
+         }},
         {"JumpBy", JumpBy::create(1.0f, {-30.3f, 0.7f}, -50.0f, 3), 60,
-         [&](NodeState& s) { s.position = start.position + Vec2{-30.3f, 0.7f}; }},
+         [&](NodeState& s) {
+             s.position = start.position + Vec2{-30.3f, 0.7f};
+         }},
         {"FadeTo", FadeTo::create(0.3f, 1), 18, [](NodeState& s) { s.opacity = 1; }},
         {"FadeIn", FadeIn::create(0.2f), 12, [](NodeState& s) { s.opacity = 255; }},
         {"FadeOut", FadeOut::create(2.5f), 150, [](NodeState& s) { s.opacity = 0; }},
-        {"TintTo", TintTo::create(1.1f, 255, 0, 128), 66, [](NodeState& s) { s.color = {255, 0, 128}; }},
+        {"TintTo", TintTo::create(1.1f, 255, 0, 128), 66,
+         [](NodeState& s) {
+             s.color = {255, 0, 128};
+         }},
         {"DelayTime", DelayTime::create(1.1f), 66, [](NodeState&) {}},
-        {"Place", Place::create({-5.5f, 7.25f}), 1, [](NodeState& s) { s.position = {-5.5f, 7.25f}; }},
+        {"Place", Place::create({-5.5f, 7.25f}), 1,
+         [](NodeState& s) {
+             s.position = {-5.5f, 7.25f};
+         }},
         {"Hide", Hide::create(), 1, [](NodeState& s) { s.visible = false; }},
     };
     for (const auto& c : cases) {
@@ -119,8 +137,8 @@ TEST_F(IntervalActionTest, DurationsFinishOnTheFirstFrameThatReachesThem) {
         float seconds;
         int frame;
     };
-    const std::vector<Case> cases = {{0.0f, 1},   {0.01f, 1},  {0.02f, 2},  {0.1f, 6},    {0.3f, 18},
-                                     {0.35f, 21}, {0.5f, 30},  {1.1f, 66},  {1.2f, 72},   {2.5f, 150},
+    const std::vector<Case> cases = {{0.0f, 1},   {0.01f, 1},   {0.02f, 2},   {0.1f, 6},  {0.3f, 18},
+                                     {0.35f, 21}, {0.5f, 30},   {1.1f, 66},   {1.2f, 72}, {2.5f, 150},
                                      {7.3f, 438}, {10.0f, 600}, {30.0f, 1800}};
     std::vector<std::shared_ptr<Node>> nodes;
     for (const auto& c : cases) {
@@ -147,7 +165,7 @@ TEST_F(IntervalActionTest, FramesWhoseSumFallsShortByRoundingStillFinishOnTime) 
         float seconds;
         int frame;
     };
-    const std::vector<Case> cases = {{0.1f, 0.3f, 3},  {0.1f, 1.1f, 11},  {0.1f, 2.4f, 24},
+    const std::vector<Case> cases = {{0.1f, 0.3f, 3},    {0.1f, 1.1f, 11},  {0.1f, 2.4f, 24},
                                      {0.05f, 0.55f, 11}, {0.02f, 0.3f, 15}, {0.1f, 0.25f, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seconds << " s in frames of " << c.frameSeconds << " s");

@@ -115,9 +115,8 @@ TEST_F(AnimateTest, StoppingRestoresTheOriginalButADyingNodeIsLeftAlone) {
 class SpriteAnimateTest : public AnimateTest {
 protected:
     SpriteAnimateTest() {
-        const std::vector<std::pair<std::string, Color4B>> pictures = {{"start.png", {255, 0, 0, 255}},
-                                                                      {"one.png", {0, 255, 0, 255}},
-                                                                      {"two.png", {0, 0, 255, 255}}};
+        const std::vector<std::pair<std::string, Color4B>> pictures = {
+            {"start.png", {255, 0, 0, 255}}, {"one.png", {0, 255, 0, 255}}, {"two.png", {0, 0, 255, 255}}};
         for (const auto& [name, colour] : pictures) {
             EXPECT_TRUE(Image(4, 4, colour).savePng((fs::path(m_dir) / name).string()));
         }
@@ -142,13 +141,13 @@ TEST_F(SpriteAnimateTest, ASpriteShowsEachFrameAndAFlipBookForeverAlternates) {
         seen.emplace_back(frame, sprite->getFileName());
     }
     EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{1, "one.png"},
-                                                               {17, "one.png"},
-                                                               {18, "two.png"},
-                                                               {35, "two.png"},
-                                                               {36, "one.png"},
-                                                               {53, "one.png"},
-                                                               {54, "two.png"},
-                                                               {72, "one.png"}}));
+                                                              {17, "one.png"},
+                                                              {18, "two.png"},
+                                                              {35, "two.png"},
+                                                              {36, "one.png"},
+                                                              {53, "one.png"},
+                                                              {54, "two.png"},
+                                                              {72, "one.png"}}));
     EXPECT_EQ(sprite->getContentSize().width, 4.0f);
     sprite->stopAllActions();
     EXPECT_EQ(sprite->getFileName(), "start.png");

@@ -85,21 +85,11 @@ TEST(AudioEngineTest, AllEnginesAgreeOnWhetherMusicIsPlaying) {
             audio->stopBackgroundMusic();
             for (Op op : c.ops) {
                 switch (op) {
-                    case Play:
-                        audio->playBackgroundMusic(track, true);
-                        break;
-                    case PlayOther:
-                        audio->playBackgroundMusic(other, true);
-                        break;
-                    case Stop:
-                        audio->stopBackgroundMusic();
-                        break;
-                    case Pause:
-                        audio->pauseBackgroundMusic();
-                        break;
-                    case Resume:
-                        audio->resumeBackgroundMusic();
-                        break;
+                    case Play: audio->playBackgroundMusic(track, true); break;
+                    case PlayOther: audio->playBackgroundMusic(other, true); break;
+                    case Stop: audio->stopBackgroundMusic(); break;
+                    case Pause: audio->pauseBackgroundMusic(); break;
+                    case Resume: audio->resumeBackgroundMusic(); break;
                 }
             }
             EXPECT_EQ(audio->isBackgroundMusicPlaying(), c.playing);

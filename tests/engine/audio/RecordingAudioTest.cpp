@@ -19,8 +19,7 @@ std::string describe(const RecordingAudio::Event& e) {
 std::vector<std::string> describeAll(const std::vector<RecordingAudio::Event>& events) {
     std::vector<std::string> out;
     out.reserve(events.size());
-    for (const auto& e : events)
-        out.push_back(describe(e));
+    for (const auto& e : events) out.push_back(describe(e));
     return out;
 }
 
@@ -93,8 +92,7 @@ TEST(RecordingAudioTest, TracksLoopingEffectsUntilTheyAreStopped) {
 TEST(RecordingAudioTest, PassesRequestsOnAndMapsItsIdsToTheWrappedEngine) {
     auto innerOwner = std::make_unique<RecordingAudio>();
     RecordingAudio* inner = innerOwner.get();
-    for (int i = 0; i < 5; ++i)
-        inner->playEffect("/s/earlier.mp3");  // inner ids now start at 6
+    for (int i = 0; i < 5; ++i) inner->playEffect("/s/earlier.mp3");  // inner ids now start at 6
     inner->clear();
     RecordingAudio outer(std::move(innerOwner));
 

@@ -69,14 +69,12 @@ TEST_F(SdlAudioEngineTest, ChannelsAreAddedOnDemandUpToTheLimit) {
     }
     EXPECT_EQ(ids.size(), static_cast<size_t>(SdlAudioEngine::kMaxChannels));
     EXPECT_EQ(m_audio->channelCount(), SdlAudioEngine::kMaxChannels);
-    for (unsigned id : ids)
-        EXPECT_TRUE(m_audio->isEffectPlaying(id));
+    for (unsigned id : ids) EXPECT_TRUE(m_audio->isEffectPlaying(id));
 
     EXPECT_EQ(m_audio->playEffect(m_tone), 0u);
 
     m_audio->stopAllEffects();
-    for (unsigned id : ids)
-        EXPECT_FALSE(m_audio->isEffectPlaying(id));
+    for (unsigned id : ids) EXPECT_FALSE(m_audio->isEffectPlaying(id));
     const unsigned again = m_audio->playEffect(m_tone, true);
     EXPECT_NE(again, 0u);
     EXPECT_EQ(ids.count(again), 0u);
@@ -86,8 +84,7 @@ TEST_F(SdlAudioEngineTest, UnplayableFilesPlayNothingAndAreReportedOncePerPath) 
     const std::string garbage = m_dir.file("garbage.wav");
     {
         std::ofstream out(garbage, std::ios::binary);
-        for (int i = 0; i < 200; ++i)
-            out << "this is not a sound. ";
+        for (int i = 0; i < 200; ++i) out << "this is not a sound. ";
     }
     std::filesystem::create_directories(m_dir.file("folder.wav"));
     struct Case {
@@ -118,8 +115,7 @@ TEST_F(SdlAudioEngineTest, UnplayableFilesPlayNothingAndAreReportedOncePerPath) 
         EXPECT_EQ(looped, 0u);
         // One line for the effect, one for the music.
         ASSERT_EQ(lines.size(), 2u);
-        for (const auto& line : lines)
-            EXPECT_NE(line.find(c.path), std::string::npos) << line;
+        for (const auto& line : lines) EXPECT_NE(line.find(c.path), std::string::npos) << line;
         // Asking for other music stops the old track even when the new one cannot play.
         EXPECT_FALSE(m_audio->isBackgroundMusicPlaying());
         EXPECT_TRUE(m_audio->isEffectPlaying(playing));
@@ -139,8 +135,7 @@ TEST_F(SdlAudioEngineTest, CompiledMp3SoundsPlay) {
             break;
         }
     }
-    if (mp3.empty())
-        GTEST_SKIP() << "no compiled MP3 under " << KIVO_TEST_ASSETS;
+    if (mp3.empty()) GTEST_SKIP() << "no compiled MP3 under " << KIVO_TEST_ASSETS;
     ASSERT_TRUE(m_audio->canDecodeMp3());
 
     testing::internal::CaptureStderr();

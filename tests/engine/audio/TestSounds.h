@@ -14,8 +14,7 @@ inline void writeWav(const std::string& path, double seconds, double frequency =
     const auto samples = static_cast<uint32_t>(seconds * kRate);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.put(static_cast<char>((v >> (8 * i)) & 0xff));
+        for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff));
     };
     auto u16 = [&](uint16_t v) {
         out.put(static_cast<char>(v & 0xff));
@@ -40,8 +39,6 @@ inline void writeWav(const std::string& path, double seconds, double frequency =
 }
 
 // Tests never need a sound card: use SDL's dummy driver unless the caller chose one.
-inline void useDummyAudioDriver() {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-}
+inline void useDummyAudioDriver() { ::setenv("SDL_AUDIODRIVER", "dummy", 0); }
 
 }  // namespace engine::testing_audio

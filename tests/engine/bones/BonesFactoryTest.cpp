@@ -77,16 +77,12 @@ protected:
 
     // Loads both files under the empty name, as the game does, and builds the first armature.
     std::shared_ptr<ArmatureDisplay> buildFirst(BonesFactory& factory) {
-        if (!factory.parseSkeletonData("bones/drip/drip_ske.json", ""))
-            return nullptr;
-        if (!factory.parseTextureAtlasData("bones/drip/drip_tex.json", ""))
-            return nullptr;
+        if (!factory.parseSkeletonData("bones/drip/drip_ske.json", "")) return nullptr;
+        if (!factory.parseTextureAtlasData("bones/drip/drip_tex.json", "")) return nullptr;
         std::vector<std::string> armatures = factory.armatureNames();
-        if (armatures.empty())
-            return nullptr;
+        if (armatures.empty()) return nullptr;
         auto display = factory.buildArmatureDisplay(armatures.front());
-        if (display)
-            m_app.scene()->addChild(display);
+        if (display) m_app.scene()->addChild(display);
         return display;
     }
 
@@ -136,8 +132,7 @@ TEST_F(BonesFactoryTest, BuildsBonesAsNodesAndSlotsAsSpritesCutFromTheAtlas) {
     display->collectInDrawOrder(drawn);
     std::vector<std::string> slotOrder;
     for (Node* node : drawn) {
-        if (dynamic_cast<Sprite*>(node))
-            slotOrder.push_back(node->getName());
+        if (dynamic_cast<Sprite*>(node)) slotOrder.push_back(node->getName());
     }
     EXPECT_EQ(slotOrder, (std::vector<std::string>{"body", "tip", "shine"}));
 
@@ -344,8 +339,7 @@ TEST_F(BonesFactoryTest, SurvivesRandomByteFlips) {
                 ASSERT_EQ(loggedLines(log), 1) << log;
                 continue;
             }
-            if (c.atlas)
-                continue;
+            if (c.atlas) continue;
             std::vector<std::string> armatures = factory.armatureNames();
             ASSERT_FALSE(armatures.empty());
             auto display = factory.buildArmatureDisplay(armatures.front());

@@ -106,8 +106,7 @@ TEST(HostBridgeTest, NotificationsFromAnotherThreadArriveOnTheEngineThreadInPost
     const std::vector<std::string> expected{"success deliver", "success handler 1", "success handler 2",
                                             "close handler",   "success handler 1", "success handler 2"};
     EXPECT_EQ(order, expected);
-    for (const auto& id : threads)
-        EXPECT_EQ(id, engineThread);
+    for (const auto& id : threads) EXPECT_EQ(id, engineThread);
     EXPECT_EQ(bridge.pendingCount(), 0u);
 
     bridge.deliverPending();
@@ -166,17 +165,14 @@ TEST(HostBridgeTest, ManyPostingThreadsLoseNothingWhileTheEngineDelivers) {
         });
     }
     // Deliver concurrently with the posting, then drain what is left.
-    for (int frame = 0; frame < 50; ++frame)
-        bridge.deliverPending();
-    for (auto& host : hosts)
-        host.join();
+    for (int frame = 0; frame < 50; ++frame) bridge.deliverPending();
+    for (auto& host : hosts) host.join();
     bridge.deliverPending();
 
     for (int t = 0; t < kThreads; ++t) {
         SCOPED_TRACE(t);
         ASSERT_EQ(received[t].size(), static_cast<size_t>(kEach));
-        for (int i = 0; i < kEach; ++i)
-            ASSERT_EQ(received[t][i], i);
+        for (int i = 0; i < kEach; ++i) ASSERT_EQ(received[t][i], i);
     }
 }
 

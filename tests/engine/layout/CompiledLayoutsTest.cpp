@@ -30,8 +30,7 @@ TEST(CompiledLayoutsTest, EveryCompiledLayoutBuildsAndPlays) {
         std::string log = kivo::test::stderrOf([&] {
             root = LayoutReader::createNode(file);
             std::optional<LayoutDocument> doc = LayoutDocument::load(file);
-            if (doc && doc->timeline.frames > 0)
-                timeline = Timeline::createFromDocument(*doc, file);
+            if (doc && doc->timeline.frames > 0) timeline = Timeline::createFromDocument(*doc, file);
         });
         ASSERT_TRUE(root);
         EXPECT_EQ(kivo::test::loggedLines(log), 0) << log;
@@ -40,8 +39,7 @@ TEST(CompiledLayoutsTest, EveryCompiledLayoutBuildsAndPlays) {
             timeline->gotoFrameAndPlay(0, false);
             root->runAction(timeline);
             // Stepped without drawing: the layouts are large and only the timeline is under test.
-            for (int i = 0; i < timeline->getDuration(); ++i)
-                test.app().actionManager().update(1.0f / 60.0f);
+            for (int i = 0; i < timeline->getDuration(); ++i) test.app().actionManager().update(1.0f / 60.0f);
             EXPECT_EQ(timeline->getCurrentFrame(), timeline->getDuration());
             EXPECT_FALSE(timeline->isPlaying());
         }

@@ -219,8 +219,7 @@ TEST_F(LayoutReaderTest, LoadsFilesThroughTheSearchPaths) {
 // A chain of plain nodes `depth` deep (the root counts as one), the deepest named "bottom".
 json chainOfDepth(int depth) {
     json node = {{"name", "bottom"}};
-    for (int i = 1; i < depth; ++i)
-        node = {{"name", "n"}, {"children", json::array({node})}};
+    for (int i = 1; i < depth; ++i) node = {{"name", "n"}, {"children", json::array({node})}};
     return {{"format", "kivo-layout"}, {"version", 1}, {"root", node}};
 }
 
@@ -259,8 +258,7 @@ TEST_F(LayoutReaderTest, RefusesMalformedInputWithOneLine) {
     nestingBomb.push_back(0);
     std::vector<uint8_t> random(512);
     std::mt19937 generator(7);
-    for (auto& b : random)
-        b = static_cast<uint8_t>(generator());
+    for (auto& b : random) b = static_cast<uint8_t>(generator());
 
     struct Case {
         const char* name;
@@ -375,8 +373,7 @@ TEST_F(LayoutReaderTest, SurvivesRandomByteFlips) {
             if (std::shared_ptr<Timeline> timeline = Timeline::createFromDocument(*doc, "fuzz")) {
                 timeline->gotoFrameAndPlay(0, true);
                 timeline->startWithTarget(root.get());
-                for (int i = 0; i < 40; ++i)
-                    timeline->step(1.0f / 60.0f);
+                for (int i = 0; i < 40; ++i) timeline->step(1.0f / 60.0f);
                 timeline->stop();
             }
         });

@@ -26,9 +26,7 @@ inline void writeLayoutPictures(const std::string& dir) {
     writePicture(dir, "pics/b.png", 8, 6, engine::Color4B{0, 255, 0, 255});
 }
 
-inline std::vector<uint8_t> bytesOf(const std::string& text) {
-    return {text.begin(), text.end()};
-}
+inline std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // `count` copies of `valid`, each with one to three bytes replaced by random ones; the same every run.
 inline std::vector<std::vector<uint8_t>> flippedCopies(const std::vector<uint8_t>& valid, int count,
@@ -38,8 +36,7 @@ inline std::vector<std::vector<uint8_t>> flippedCopies(const std::vector<uint8_t
     for (int i = 0; i < count; ++i) {
         std::vector<uint8_t> copy = valid;
         int flips = 1 + static_cast<int>(random() % 3);
-        for (int f = 0; f < flips; ++f)
-            copy[random() % copy.size()] = static_cast<uint8_t>(random());
+        for (int f = 0; f < flips; ++f) copy[random() % copy.size()] = static_cast<uint8_t>(random());
         out.push_back(std::move(copy));
     }
     return out;

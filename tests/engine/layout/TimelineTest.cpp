@@ -69,8 +69,7 @@ protected:
     // A tree from the layout, in the running scene.
     std::shared_ptr<Node> makeTree() {
         auto root = LayoutReader::createNodeFromMemory(m_bytes.data(), m_bytes.size());
-        if (root)
-            m_app.scene()->addChild(root);
+        if (root) m_app.scene()->addChild(root);
         return root;
     }
     std::shared_ptr<Timeline> makeTimeline() {
@@ -292,8 +291,7 @@ TEST_F(TimelineTest, TheLastFrameCallbackMayRemoveTheNode) {
     std::weak_ptr<Node> watch = root;
     std::shared_ptr<Timeline> timeline = makeTimeline();
     timeline->setLastFrameCallFunc([&] {
-        if (auto node = watch.lock())
-            node->removeFromParent();
+        if (auto node = watch.lock()) node->removeFromParent();
     });
     timeline->gotoFrameAndPlay(0, true);
     root->runAction(timeline);

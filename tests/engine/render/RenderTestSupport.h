@@ -77,8 +77,7 @@ inline bool near(Color4B a, Color4B b, int tolerance) {
 
 inline ::testing::AssertionResult colorNearFormat(const char* actualExpr, const char*, const char*,
                                                   Color4B actual, Color4B expected, int tolerance) {
-    if (near(actual, expected, tolerance))
-        return ::testing::AssertionSuccess();
+    if (near(actual, expected, tolerance)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actualExpr << " is " << describe(actual) << ", expected "
                                          << describe(expected) << " within " << tolerance;
 }

@@ -69,8 +69,7 @@ TEST(RendererTest, DrawsARotatedScaledTintedHalfTransparentSpriteIntoARenderText
             auto v = static_cast<float>(wx * std::sin(radians) + wy * std::cos(radians));
             bool nearEdge = std::abs(std::abs(u) - half) < margin || std::abs(std::abs(v) - half) < margin ||
                             std::abs(u) < margin || std::abs(v) < margin;
-            if (nearEdge)
-                continue;
+            if (nearEdge) continue;
             Color4B expected = kBlack;
             if (std::abs(u) < half && std::abs(v) < half) {
                 Color4B source = v > 0 ? (u < 0 ? kRed : kGreen) : (u < 0 ? kBlue : kWhite);
@@ -142,8 +141,7 @@ TEST(RendererTest, RenderTextureDrawsANodeWhereItIsOnScreen) {
     EXPECT_COLOR_NEAR(pixelAtWorld(captured, 36, 20), kBlack, 0);
     size_t differing = 0;
     for (int y = 0; y < 40; ++y) {
-        for (int x = 0; x < 60; ++x)
-            differing += screen.pixelAt(x, y) == captured.pixelAt(x, y) ? 0 : 1;
+        for (int x = 0; x < 60; ++x) differing += screen.pixelAt(x, y) == captured.pixelAt(x, y) ? 0 : 1;
     }
     EXPECT_EQ(differing, 0u);
 }
@@ -160,8 +158,7 @@ TEST(RendererTest, BatchesQuadsOfOneTextureWithoutChangingTheDrawingOrder) {
         sprite->setBlendMode(blend);
         root->addChild(sprite);
     };
-    for (int i = 0; i < 10; ++i)
-        add(red, static_cast<float>(i * 4));
+    for (int i = 0; i < 10; ++i) add(red, static_cast<float>(i * 4));
     add(green, 4);  // over the second red quad
     add(red, 8);    // over the third red quad, after the green one
     add(red, 48, BlendMode::Additive);

@@ -47,8 +47,7 @@ TEST(ImageTest, BrokenBytesFailWithOneErrorLine) {
     std::vector<uint8_t> png(kTinyPng, kTinyPng + sizeof kTinyPng);
     std::vector<uint8_t> jpeg(kTwoColourJpeg, kTwoColourJpeg + sizeof kTwoColourJpeg);
     std::vector<uint8_t> garbage(200);
-    for (size_t i = 0; i < garbage.size(); ++i)
-        garbage[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
     std::vector<uint8_t> badCrc = png;
     badCrc[45] ^= 0xff;  // inside the compressed pixel data
     struct Case {
@@ -141,8 +140,7 @@ TEST(ImageTest, PixelsOutsideThePictureReadTransparentAndIgnoreWrites) {
         image.setPixel(p[0], p[1], kBlue);
         EXPECT_COLOR_NEAR(image.pixelAt(p[0], p[1]), (Color4B{0, 0, 0, 0}), 0);
     }
-    for (size_t i = 0; i < image.dataSize(); i += 4)
-        EXPECT_EQ(image.data()[i + 2], 0) << i;
+    for (size_t i = 0; i < image.dataSize(); i += 4) EXPECT_EQ(image.data()[i + 2], 0) << i;
 }
 
 }  // namespace

@@ -65,8 +65,7 @@ std::vector<fs::path> movedAside(const fs::path& file) {
     const std::string prefix = file.filename().string() + ".corrupt-";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            found.push_back(entry.path());
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
     }
     return found;
 }
@@ -119,8 +118,7 @@ TEST_F(SettingsStoreTest, ValuesSurviveARestart) {
     {
         SettingsStore store(m_file.string());
         store.setIntegerForKey("coin", 3);  // overwritten in the same frame: the last write wins
-        for (const auto& [key, value] : values)
-            store.setIntegerForKey(key, value);
+        for (const auto& [key, value] : values) store.setIntegerForKey(key, value);
         store.commit();
         EXPECT_FALSE(store.hasPendingWrites());
     }
@@ -206,14 +204,12 @@ TEST_F(SettingsStoreTest, UnusableFilesAreMovedAsideAndTheStoreStartsEmpty) {
         const fs::path good = m_dir / "good.db";
         {
             SettingsStore store(good.string());
-            for (int i = 0; i < 400; ++i)
-                store.setIntegerForKey("key" + std::to_string(i), i);
+            for (int i = 0; i < 400; ++i) store.setIntegerForKey("key" + std::to_string(i), i);
             store.commit();
         }
         damaged = readFile(good);
         ASSERT_GT(damaged.size(), 4096u);
-        for (size_t i = 1024; i < damaged.size(); i += 7)
-            damaged[i] = static_cast<char>(i * 31);
+        for (size_t i = 1024; i < damaged.size(); i += 7) damaged[i] = static_cast<char>(i * 31);
         fs::remove(good);
     }
     struct Case {

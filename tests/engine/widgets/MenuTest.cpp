@@ -188,7 +188,7 @@ TEST_F(MenuTouch, TheTopMostButtonTakesTheTouch) {
     auto upper = ImageButton::create(normal, "", "", [&](ImageButton*) { hit += "upper "; });
     upper->setPosition(10, 0);
     menu->addButton(upper);
-    test.tap(85, 100);  // only the lower one is here
+    test.tap(85, 100);   // only the lower one is here
     test.tap(100, 100);  // both overlap here
     EXPECT_EQ(hit, "lower upper ");
     upper->setLocalZOrder(-1);

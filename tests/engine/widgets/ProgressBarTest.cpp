@@ -23,8 +23,8 @@ TEST(ProgressBar, PercentageIsClampedToTheBar) {
         float set;
         float got;
     };
-    const Case cases[] = {{-10, 0}, {0, 0}, {37.5f, 37.5f}, {100, 100}, {250, 100},
-                          {std::numeric_limits<float>::quiet_NaN(), 0}};
+    const Case cases[] = {{-10, 0},   {0, 0},     {37.5f, 37.5f},
+                          {100, 100}, {250, 100}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
         bar->setPercentage(c.set);

@@ -226,7 +226,7 @@ TEST(TableView, UpdateCellAtIndexAsksForThatCellOnly) {
     auto table = makeTable(rows, {100, 200}, TableView::Direction::Vertical);
     rows.asked.clear();
     table->updateCellAtIndex(2);
-    table->updateCellAtIndex(8);  // out of view: nothing to ask
+    table->updateCellAtIndex(8);   // out of view: nothing to ask
     table->updateCellAtIndex(50);  // no such row
     EXPECT_EQ(rows.asked, (std::vector<size_t>{2}));
     EXPECT_EQ(indicesInView(*table), (std::vector<size_t>{0, 1, 2, 3}));
@@ -314,8 +314,8 @@ TEST(TableView, DrawsOnlyInsideItsWindow) {
 TEST_F(TableViewTouch, FingerScrollFollowsTheFingerWithinTheLimits) {
     struct Case {
         const char* name;
-        float dy;          // finger movement, upwards positive
-        float expectedY;   // offset before the finger lifts
+        float dy;         // finger movement, upwards positive
+        float expectedY;  // offset before the finger lifts
     };
     const Case cases[] = {
         {"up a little", 100, -200},
@@ -363,19 +363,22 @@ TEST_F(TableViewTouch, ACellIsTouchedOnATapOnly) {
              t.up(150, 250);
          },
          {}},
-        {"cancelled", [](auto& t, auto&) {
+        {"cancelled",
+         [](auto& t, auto&) {
              t.down(150, 290);
              t.cancel(150, 290);
          },
          {}},
         {"outside the window", [](auto& t, auto&) { t.tap(150, 310); }, {}},
-        {"hidden parent", [](auto& t, auto& table) {
+        {"hidden parent",
+         [](auto& t, auto& table) {
              table.getParent()->setVisible(false);
              t.tap(150, 290);
              table.getParent()->setVisible(true);
          },
          {}},
-        {"touched cell cleared by the owner", [](auto& t, auto& table) {
+        {"touched cell cleared by the owner",
+         [](auto& t, auto& table) {
              t.down(150, 290);
              table.clearTouchedCell();
              t.up(150, 290);

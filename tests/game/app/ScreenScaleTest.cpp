@@ -49,7 +49,14 @@ TEST(ScreenScaleTest, AlignAndScaleRules) {
         float scaleX, scaleY;
     };
     const Case cases[] = {
-        {"top right small", ALIGN_TOP_RIGHT, SCALE_SMALL, false, {0, 1280 - 1024 * small}, {0, 0}, small, small},
+        {"top right small",
+         ALIGN_TOP_RIGHT,
+         SCALE_SMALL,
+         false,
+         {0, 1280 - 1024 * small},
+         {0, 0},
+         small,
+         small},
         {"centre plain", ALIGN_CENTER, SCALE_BIG, false, {360, 640}, {0.5f, 0.5f}, 1.25f, 1.25f},
         {"centre design", ALIGN_CENTER, SCALE_BIG, true, {(720 - 850) * 0.5f, 0}, {0, 0}, 1.25f, 1.25f},
         {"bottom plain", ALIGN_BOTTOM, SCALE_SMALL, false, {360, 0}, {0.5f, 0}, small, small},
@@ -76,22 +83,26 @@ TEST(ScreenScaleTest, AlignAndScaleRules) {
 TEST(ScreenScaleTest, ANonLoopingActionNodeRemovesItselfWhenItsTimelineEnds) {
     TestApp test;
     nlohmann::json layout = {
-        {"root", {{"type", "node"}, {"name", "root"},
-                  {"children", nlohmann::json::array({{{"type", "node"}, {"name", "piece"}}})}}},
+        {"root",
+         {{"type", "node"},
+          {"name", "root"},
+          {"children", nlohmann::json::array({{{"type", "node"}, {"name", "piece"}}})}}},
         {"timeline",
          {{"frames", 90},
-          {"tracks", nlohmann::json::array({{{"path", "piece"},
-                                             {"property", "rotation"},
-                                             {"keys", nlohmann::json::array({{{"frame", 0}, {"value", 0}},
-                                                                             {{"frame", 90}, {"value", 90}}})}}})}}},
+          {"tracks",
+           nlohmann::json::array({{{"path", "piece"},
+                                   {"property", "rotation"},
+                                   {"keys", nlohmann::json::array({{{"frame", 0}, {"value", 0}},
+                                                                   {{"frame", 90}, {"value", 90}}})}}})}}},
     };
     std::string file = test.writableDir() + "/ninety.csb";
     {
         std::vector<uint8_t> bytes = nlohmann::json::to_cbor(layout);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    auto node = KivoReaderManager::getInstance()->getActionNodeFromStudio(file, ALIGN_NONE, SCALE_NONE, false);
+    auto node =
+        KivoReaderManager::getInstance()->getActionNodeFromStudio(file, ALIGN_NONE, SCALE_NONE, false);
     ASSERT_NE(node, nullptr);
     test.scene()->addChild(node);
     test.frames(89);

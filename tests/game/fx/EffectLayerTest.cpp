@@ -104,8 +104,12 @@ TEST_F(EffectLayerTest, InstructHeadRotationsPerPosition) {
         float rotation;
     };
     const Case cases[] = {
-        {HEAD_TOP_LEFT, {250, 425}, -40},  {HEAD_BOTTOM_LEFT, {250, 375}, -140}, {HEAD_TOP_RIGHT, {350, 425}, 40},
-        {HEAD_BOTTOM_RIGHT, {350, 375}, 140}, {HEAD_CENTER, {300, 400}, 0},      {HEAD_BOTTOM, {300, 375}, 180},
+        {HEAD_TOP_LEFT, {250, 425}, -40},
+        {HEAD_BOTTOM_LEFT, {250, 375}, -140},
+        {HEAD_TOP_RIGHT, {350, 425}, 40},
+        {HEAD_BOTTOM_RIGHT, {350, 375}, 140},
+        {HEAD_CENTER, {300, 400}, 0},
+        {HEAD_BOTTOM, {300, 375}, 180},
         {1, {0, 0}, 0},
     };
     for (const Case& c : cases) {

@@ -34,8 +34,13 @@ TEST_F(SoundManagerTest, LoopList) {
     };
     const std::vector<Case> cases = {
         {"a loop starts and stops by name", true, {"shua.mp3"}, {"shua.mp3"}, false, {}, 1},
-        {"two of the same stop oldest first", true, {"shua.mp3", "tumo.mp3", "shua.mp3"}, {"shua.mp3"}, false,
-         {"tumo.mp3", "shua.mp3"}, 1},
+        {"two of the same stop oldest first",
+         true,
+         {"shua.mp3", "tumo.mp3", "shua.mp3"},
+         {"shua.mp3"},
+         false,
+         {"tumo.mp3", "shua.mp3"},
+         1},
         {"music off adds nothing and stopping does nothing", false, {"shua.mp3"}, {"shua.mp3"}, false, {}, 0},
         {"an unknown name does nothing", true, {"shua.mp3"}, {"tumo.mp3"}, false, {"shua.mp3"}, 0},
         {"stop-all keeps the list", true, {"shua.mp3"}, {}, true, {"shua.mp3"}, 0},
@@ -44,7 +49,10 @@ TEST_F(SoundManagerTest, LoopList) {
         SCOPED_TRACE(c.name);
         KivoSoundManager* sound = KivoSoundManager::getInstance();
         sound->onStopAllLoopEffect();
-        if (c.musicOn) sound->onPlaySound(); else sound->onStopSound();
+        if (c.musicOn)
+            sound->onPlaySound();
+        else
+            sound->onStopSound();
         m_audio->clear();
         for (const auto& f : c.starts) sound->onPlayLoopEffect(f);
         if (c.stopAllEffectsBetween) sound->onStopAllEffect();
@@ -74,7 +82,10 @@ TEST_F(SoundManagerTest, MusicSwitchAndRewardedVideo) {
     for (Case c : {Case{true, 1, 1}, Case{false, 0, 0}}) {
         SCOPED_TRACE(c.musicOn);
         KivoSoundManager* sound = KivoSoundManager::getInstance();
-        if (c.musicOn) sound->onPlaySound(); else sound->onStopSound();
+        if (c.musicOn)
+            sound->onPlaySound();
+        else
+            sound->onStopSound();
         m_audio->clear();
         KivoSDKManager::getInstance()->showRewardVideo();
         KivoSDKManager::getInstance()->onRewardVideoClose();

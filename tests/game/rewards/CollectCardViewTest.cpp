@@ -21,8 +21,7 @@ class CollectCardViewTest : public RewardsFixture {
 protected:
     static CollectCardView* celebration() {
         for (const auto& child : KivoUiLayer::getInstance()->getChildren()) {
-            if (auto* view = dynamic_cast<CollectCardView*>(child.get()))
-                return view;
+            if (auto* view = dynamic_cast<CollectCardView*>(child.get())) return view;
         }
         return nullptr;
     }
@@ -36,8 +35,7 @@ protected:
 
     bool chimeLooping() const {
         for (const auto& loop : KivoSoundManager::getInstance()->getLoopList()) {
-            if (loop.first == "lizilingling.mp3")
-                return true;
+            if (loop.first == "lizilingling.mp3") return true;
         }
         return false;
     }
@@ -98,8 +96,7 @@ TEST_F(CollectCardViewTest, AFinishedStepFliesItsNewCardIntoTheAlbumButtonOnTheN
 }
 
 TEST_F(CollectCardViewTest, NothingFliesInOnceEveryCardIsOpen) {
-    for (CollectionEntry& card : CollectionManager::getInstance()->entries())
-        card.open = true;
+    for (CollectionEntry& card : CollectionManager::getInstance()->entries()) card.open = true;
     StepRewards::onStepFinished(SCENE_SPRAIN);
     EXPECT_EQ(CollectionManager::getInstance()->getNewOpenCollection(), 0);
     arriveAtMap();

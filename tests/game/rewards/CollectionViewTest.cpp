@@ -30,16 +30,14 @@ protected:
 
     static CollectionView* album() {
         for (const auto& child : KivoUiLayer::getInstance()->getChildren()) {
-            if (auto* view = dynamic_cast<CollectionView*>(child.get()))
-                return view;
+            if (auto* view = dynamic_cast<CollectionView*>(child.get())) return view;
         }
         return nullptr;
     }
 
     static engine::Node* card(CollectionView* view, int id) {
         for (engine::Node* c : view->getCards()) {
-            if (c->getTag() == id)
-                return c;
+            if (c->getTag() == id) return c;
         }
         return nullptr;
     }
@@ -128,8 +126,10 @@ TEST_F(CollectionViewTest, AWonCardEnlargesOnATapAndTheNextTapPutsItBack) {
         // Twice the window over the picture, times the album's own scale: it dims all around.
         auto* picture = static_cast<engine::Sprite*>(dim);
         engine::Size window = app().getWindowSize();
-        EXPECT_FLOAT_EQ(dim->getScaleX(), 2 * window.width / picture->getContentSize().width * ui->getScaleX());
-        EXPECT_FLOAT_EQ(dim->getScaleY(), 2 * window.height / picture->getContentSize().height * ui->getScaleY());
+        EXPECT_FLOAT_EQ(dim->getScaleX(),
+                        2 * window.width / picture->getContentSize().width * ui->getScaleX());
+        EXPECT_FLOAT_EQ(dim->getScaleY(),
+                        2 * window.height / picture->getContentSize().height * ui->getScaleY());
     }
     EXPECT_FALSE(five->isVisible());
     EXPECT_EQ(big->getPosition(), rest);

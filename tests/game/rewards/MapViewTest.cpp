@@ -110,13 +110,11 @@ protected:
 
     // The boxes of the pictures the bar shows on the map.
     static void collectShown(engine::Node* node, std::vector<engine::Rect>& boxes) {
-        if (!node->isVisible() || node->getOpacity() == 0)
-            return;
+        if (!node->isVisible() || node->getOpacity() == 0) return;
         if (dynamic_cast<engine::Sprite*>(node) && !dynamic_cast<engine::ParticleSystem*>(node)) {
             boxes.push_back(worldBox(node));
         }
-        for (const auto& child : node->getChildren())
-            collectShown(child.get(), boxes);
+        for (const auto& child : node->getChildren()) collectShown(child.get(), boxes);
     }
 };
 

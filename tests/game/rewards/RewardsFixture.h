@@ -61,8 +61,7 @@ protected:
         std::vector<engine::ParticleSystem*> found;
         for (const auto& child : parent->getChildren()) {
             auto* system = dynamic_cast<engine::ParticleSystem*>(child.get());
-            if (system && system->getFileName() == file)
-                found.push_back(system);
+            if (system && system->getFileName() == file) found.push_back(system);
         }
         return found;
     }
@@ -77,8 +76,7 @@ protected:
     static engine::Rect worldBox(const engine::Node* node) {
         engine::Rect box = node->getBoundingBox();
         const engine::Node* parent = node->getParent();
-        if (!parent)
-            return box;
+        if (!parent) return box;
         engine::Vec2 low = parent->convertToWorldSpace(box.origin);
         engine::Vec2 high = parent->convertToWorldSpace({box.getMaxX(), box.getMaxY()});
         return {low, {high.x - low.x, high.y - low.y}};

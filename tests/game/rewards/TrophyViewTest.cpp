@@ -23,16 +23,14 @@ protected:
 
     static TrophyOpenView* openingView() {
         for (const auto& child : KivoEffectLayer::getInstance()->getChildren()) {
-            if (auto* view = dynamic_cast<TrophyOpenView*>(child.get()))
-                return view;
+            if (auto* view = dynamic_cast<TrophyOpenView*>(child.get())) return view;
         }
         return nullptr;
     }
 
     static engine::Node* child(const engine::Node* ui, const char* name, int tag) {
         for (const auto& c : ui->getChildren()) {
-            if (c->getName() == name && c->getTag() == tag)
-                return c.get();
+            if (c->getName() == name && c->getTag() == tag) return c.get();
         }
         return nullptr;
     }
@@ -54,8 +52,7 @@ TEST_F(TrophyViewTest, AWonTrophyHoldsUpTheMapChoiceWithItsOpeningThenTheRoomSho
     m_audio->clear();
     test().tap("ditu/step/step[2]");
     int waited = 0;
-    while (!openingView() && waited < 60)
-        frames(1), ++waited;
+    while (!openingView() && waited < 60) frames(1), ++waited;
     ASSERT_NE(openingView(), nullptr);
     EXPECT_EQ(waited, 42) << "the choice is carried out 0.7 s after the tap";
     EXPECT_EQ(scene(), SCENE_MAP);
@@ -63,8 +60,7 @@ TEST_F(TrophyViewTest, AWonTrophyHoldsUpTheMapChoiceWithItsOpeningThenTheRoomSho
 
     engine::Node* ui = openingView()->getUINode();
     ASSERT_NE(ui, nullptr);
-    for (int id = 1; id <= 6; ++id)
-        EXPECT_EQ(child(ui, "jiangbei", id)->isVisible(), id == 1) << id;
+    for (int id = 1; id <= 6; ++id) EXPECT_EQ(child(ui, "jiangbei", id)->isVisible(), id == 1) << id;
     engine::Node* trophy = child(ui, "jiangbei", 1);
     auto confetti = particlesOf(ui, "sanhua1.plist");
     ASSERT_EQ(confetti.size(), 1u);

@@ -64,7 +64,7 @@ TEST_F(SavedProgressTest, StoredFlagsThatAreOverriddenOnRead) {
 TEST_F(SavedProgressTest, AWriteStoresExactlyTheKeysAndSurvivesARelaunch) {
     KivoLocalManager::getInstance()->onReadLocal();
     KivoData::getInstance()->setCoinNum(37);
-    KivoData::getInstance()->setYiFu(7);  // a choice: never stored
+    KivoData::getInstance()->setYiFu(7);            // a choice: never stored
     TrophyManager::getInstance()->onOpenTrophy(1);  // opening a trophy saves everything
     TrophyManager::getInstance()->changeTrophyPosition(2, 120, 340);
     frames(1);
@@ -89,7 +89,8 @@ TEST_F(SavedProgressTest, WritingTwiceChangesNothing) {
     frames(1);
     auto snapshot = [&] {
         std::vector<std::pair<std::string, int>> values;
-        for (const std::string& k : app().settings().keys()) values.emplace_back(k, app().settings().getIntegerForKey(k));
+        for (const std::string& k : app().settings().keys())
+            values.emplace_back(k, app().settings().getIntegerForKey(k));
         return values;
     };
     auto before = snapshot();

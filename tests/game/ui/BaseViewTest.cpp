@@ -31,7 +31,8 @@ protected:
         advance(1.2);  // past the first cover
     }
     std::shared_ptr<engine::Sprite> square(float size, const std::string& key = "square") {
-        engine::Image image(static_cast<int>(size), static_cast<int>(size), engine::Color4B{200, 40, 40, 255});
+        engine::Image image(static_cast<int>(size), static_cast<int>(size),
+                            engine::Color4B{200, 40, 40, 255});
         return engine::Sprite::createWithTexture(app().textureCache().addImage(image, key));
     }
 };
@@ -317,7 +318,8 @@ TEST_F(DropViewTest, ThePictureFollowsAtSmallScaleAndFliesBackToTheToolInsideIts
 
     view->onDropEnd(&touch);
     for (const auto& child : KivoEffectLayer::getInstance()->getChildren()) {
-        EXPECT_EQ(dynamic_cast<engine::MotionStreak*>(child.get()), nullptr) << "the trail ends with the drag";
+        EXPECT_EQ(dynamic_cast<engine::MotionStreak*>(child.get()), nullptr)
+            << "the trail ends with the drag";
     }
     frames(9);
     EXPECT_NEAR(picture->getPositionX(), (520 + 200) / 2.0f, 0.5);

@@ -120,8 +120,9 @@ TEST(BonesValidator, RejectsBrokenAtlases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(compileErrorText([&] { BonesValidator::validateAtlas(json::parse(c.source), "a_tex.json"); }),
-                  c.message);
+        EXPECT_EQ(
+            compileErrorText([&] { BonesValidator::validateAtlas(json::parse(c.source), "a_tex.json"); }),
+            c.message);
     }
 }
 

@@ -29,13 +29,10 @@ json node(json fields) {
                  {"cascadeColor", true},
                  {"size", {0, 0}},
                  {"children", json::array()}};
-    for (auto& [key, value] : fields.items())
-        base[key] = value;
-    if (base["type"] == "sprite" || base["type"] == "progressbar")
-        base.erase("size");
+    for (auto& [key, value] : fields.items()) base[key] = value;
+    if (base["type"] == "sprite" || base["type"] == "progressbar") base.erase("size");
     if (base["type"] != "node") {
-        if (!fields.contains("anchor"))
-            base["anchor"] = {0.5, 0.5};
+        if (!fields.contains("anchor")) base["anchor"] = {0.5, 0.5};
     }
     return base;
 }

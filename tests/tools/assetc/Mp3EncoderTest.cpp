@@ -22,15 +22,13 @@ Frames walk(const Bytes& mp3) {
     Frames frames;
     size_t at = 0;
     while (at + 4 <= mp3.size()) {
-        if (mp3[at] != 0xff || (mp3[at + 1] & 0xe0) != 0xe0)
-            return frames;
+        if (mp3[at] != 0xff || (mp3[at + 1] & 0xe0) != 0xe0) return frames;
         bool mpeg1 = (mp3[at + 1] & 0x18) == 0x18;
         bool layer3 = (mp3[at + 1] & 0x06) == 0x02;
         int bitrateIndex = mp3[at + 2] >> 4;
         int rateIndex = (mp3[at + 2] >> 2) & 3;
         int padding = (mp3[at + 2] >> 1) & 1;
-        if (!layer3 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
-            return frames;
+        if (!layer3 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return frames;
         int kbps = mpeg1 ? kRates1[bitrateIndex] : kRates2[bitrateIndex];
         int rate = mpeg1 ? kSampleRates1[rateIndex] : kSampleRates1[rateIndex] / 2;
         int samples = mpeg1 ? 1152 : 576;

@@ -26,8 +26,7 @@ protected:
 
 // Channels within a small tolerance, for antialiased or gradient pixels.
 void expectNear(const Rgba& actual, const Rgba& expected, int tolerance = 2) {
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_NEAR(actual[i], expected[i], tolerance) << "channel " << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "channel " << i;
 }
 
 TEST_F(PictureCompilerTest, ShapesLandOnThePixelsTheRecipeNames) {

@@ -40,8 +40,7 @@ private:
         size_t at;
         static cairo_status_t read(void* closure, unsigned char* data, unsigned int length) {
             auto* self = static_cast<Reader*>(closure);
-            if (self->at + length > self->bytes.size())
-                return CAIRO_STATUS_READ_ERROR;
+            if (self->at + length > self->bytes.size()) return CAIRO_STATUS_READ_ERROR;
             std::copy(self->bytes.begin() + static_cast<long>(self->at),
                       self->bytes.begin() + static_cast<long>(self->at + length), data);
             self->at += length;

@@ -11,9 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-SoundSynth::Sound render(const std::string& recipe) {
-    return SoundSynth::render(json::parse(recipe));
-}
+SoundSynth::Sound render(const std::string& recipe) { return SoundSynth::render(json::parse(recipe)); }
 
 std::string error(const std::string& recipe) {
     return compileErrorText([&] { render(recipe); });
@@ -21,15 +19,13 @@ std::string error(const std::string& recipe) {
 
 int upwardCrossings(const std::vector<float>& s, size_t from, size_t to) {
     int count = 0;
-    for (size_t i = from + 1; i < to; ++i)
-        count += s[i - 1] < 0 && s[i] >= 0;
+    for (size_t i = from + 1; i < to; ++i) count += s[i - 1] < 0 && s[i] >= 0;
     return count;
 }
 
 float peak(const std::vector<float>& s, size_t from, size_t to) {
     float p = 0;
-    for (size_t i = from; i < to; ++i)
-        p = std::max(p, std::fabs(s[i]));
+    for (size_t i = from; i < to; ++i) p = std::max(p, std::fabs(s[i]));
     return p;
 }
 
