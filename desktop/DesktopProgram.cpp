@@ -62,6 +62,14 @@ bool DesktopProgram::openWindow() {
                          " (use --headless without a display)");
         return false;
     }
+    // The drawing surface the game asks its host for: 8 bits a channel with alpha, a 24-bit depth
+    // and an 8-bit stencil buffer (used when the renderer draws through OpenGL).
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (m_acceptInput) flags |= SDL_WINDOW_RESIZABLE;
     m_window = SDL_CreateWindow("Kivo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_options.width,

@@ -14,6 +14,8 @@
 #include "game/state/KivoLocalManager.h"
 
 void KivoMain::applicationDidFinishLaunching() {
+    // The host has already made the window, on the surface the game asks for (RGBA8 with a 24-bit
+    // depth and an 8-bit stencil buffer); the engine shows no statistics.
     engine::App* app = engine::App::current();
     app->setAnimationInterval(1.0 / 60.0);
     onRun();
