@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Node;
+}
+
+// Makes a skeletal-animation view placed and scaled with the layout vocabulary (ALIGNTYPE,
+// SCALETYPE); the animation's origin is its centre.
+class KivoDragonBonesManager {
+public:
+    static KivoDragonBonesManager* getInstance();
+
+    std::shared_ptr<engine::Node> getActionNodeFromDragonBones(const std::string& skeleton,
+                                                               const std::string& atlas, int align, int scale,
+                                                               int times);
+};
