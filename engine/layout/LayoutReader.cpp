@@ -69,7 +69,11 @@ std::shared_ptr<Node> makeNodeFor(const Def& def, const std::string& what, const
             break;
         }
         case Type::Label:
-            if (auto label = Label::create(def.text, def.font, def.fontSize)) return label;
+            if (auto label = Label::create(def.text, def.font, def.fontSize)) {
+                // A label's size is the box its text is centred in.
+                if (def.size) label->setDimensions(*def.size);
+                return label;
+            }
             break;
         case Type::Particle:
             // The particle reader reports a file it cannot use; an empty node keeps the place.

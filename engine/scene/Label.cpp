@@ -148,6 +148,7 @@ void Label::render() {
     App* app = App::current();
     if (!m_font || m_text.empty() || !app) {
         setTexture(std::shared_ptr<Texture>());
+        placeInBox();
         return;
     }
     bool multiline = m_text.find('\n') != std::string::npos;
@@ -159,6 +160,7 @@ void Label::render() {
     if (!text) {
         logError("cannot render the text \"", m_text, "\": ", TTF_GetError());
         setTexture(std::shared_ptr<Texture>());
+        placeInBox();
         return;
     }
     if (m_outlineFont) {
@@ -177,6 +179,27 @@ void Label::render() {
     std::shared_ptr<Texture> texture;
     if (!image.empty()) texture = Texture::createFromImage(app->renderer(), image);
     setTexture(texture);
+    placeInBox();
+}
+
+void Label::setDimensions(const Size& box) {
+    m_box = box;
+    render();
+}
+
+void Label::placeInBox() {
+    Size text = getTextureRect().size;
+    if (m_box.width <= 0 || m_box.height <= 0) {
+        m_textOffset = {};
+        setContentSize(getTexture() ? text : Size());
+        return;
+    }
+    m_textOffset = {(m_box.width - text.width) / 2, (m_box.height - text.height) / 2};
+    setContentSize(m_box);
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& toWorld) {
+    Sprite::draw(renderer, toWorld * AffineTransform::translation(m_textOffset.x, m_textOffset.y));
 }
 
 }  // namespace engine

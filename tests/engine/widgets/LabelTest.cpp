@@ -39,6 +39,37 @@ TEST(Label, ContentSizeFollowsTheText) {
     EXPECT_EQ(big->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
 }
 
+TEST(Label, ABoxIsTheContentSizeAndTheTextIsCentredInIt) {
+    kivo::test::TestApp test({300, 200});
+    auto label = Label::create("MM", "", 30);
+    ASSERT_TRUE(label->hasFont());
+    label->setDimensions({240, 120});
+    label->setString("MMM");
+    EXPECT_EQ(label->getContentSize(), (engine::Size{240, 120}));
+    label->setAnchorPoint({0, 0});
+    label->setPosition(30, 40);  // the box spans x 30..270, y 40..160 (y up)
+    test.scene()->addChild(label);
+
+    engine::Image shot = test.capture();  // rows from the top
+    int minX = shot.width(), maxX = -1, minY = shot.height(), maxY = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixelAt(x, y).r < 128) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    ASSERT_GE(maxX, 0) << "the text was drawn";
+    // Glyph ink is not the whole text box, so allow a few pixels either way.
+    EXPECT_NEAR((minX + maxX) / 2.0, 150.0, 4.0);
+    EXPECT_NEAR((minY + maxY) / 2.0, 200 - 100.0, 6.0);
+
+    label->setDimensions({});
+    EXPECT_LT(label->getContentSize().width, 240);
+}
+
 TEST(Label, TheNodeColourColoursTheText) {
     kivo::test::TestApp test({200, 100});
     auto label = Label::create("MMMM", "", 40);
