@@ -68,8 +68,7 @@ std::shared_ptr<Node> button(Node& parent, const std::string& name, const std::s
 
 bool hit(const Node* node, Vec2 world) {
     if (!node || !node->isVisible()) return false;
-    const Size& size = node->getContentSize();
-    return node->getNodeToWorldTransform().applyToRect({0, 0, size.width, size.height}).containsPoint(world);
+    return node->getWorldBox().containsPoint(world);
 }
 
 class DemoLayer : public engine::Layer {
@@ -214,8 +213,8 @@ private:
     // What a game's photo button does: ask the host for a file, write the picture, hand it over.
     void takePhoto() {
         engine::App& app = *engine::App::current();
-        const engine::HostBridge::CallResult path =
-            app.bridge().callStatic(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature);
+        const engine::HostBridge::CallResult path = app.bridge().callStatic(
+            kivo_host::kBridgeClass, kivo_host::kPicturePathMethod, kivo_host::kStringSignature);
         if (!path.found || path.value.empty()) return;
         if (!Screenshot::save(app, path.value)) return;
         runAction(engine::Sequence::create(engine::DelayTime::create(0.3f),

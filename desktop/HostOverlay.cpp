@@ -42,11 +42,6 @@ bool isButton(const std::string& name) {
     return name == "close" || name == "yes" || name == "no" || name == "hold";
 }
 
-engine::Rect worldBox(const Node& node) {
-    const Size& size = node.getContentSize();
-    return node.getNodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
-}
-
 // Lays out one host screen; `u` is the size of a design pixel of a 540-pixel-wide window.
 class ScreenBuilder {
 public:
@@ -297,7 +292,7 @@ Node* HostOverlay::buttonAt(Vec2 point) const {
     m_topScreen->collectInDrawOrder(nodes);
     // The top-most drawn button wins.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        if (isButton((*it)->getName()) && worldBox(**it).containsPoint(point)) return *it;
+        if (isButton((*it)->getName()) && (*it)->getWorldBox().containsPoint(point)) return *it;
     }
     return nullptr;
 }

@@ -40,7 +40,7 @@ void HostSimulator::registerMethods(const std::string& cls) {
     add("showCommon", kivo_host::kVoidSignature, action([this] { showPanel(); }));
     add("onCommon", kivo_host::kVoidSignature, action([this] { showPanel(); }));
     add("onMore", kivo_host::kVoidSignature, action([this] { showMoreGames(); }));
-    add("getSDPictures", kivo_host::kStringSignature, [this] { return getPicturePath(); });
+    add(kivo_host::kPicturePathMethod, kivo_host::kStringSignature, [this] { return getPicturePath(); });
     add("savePrintScreen", kivo_host::kVoidSignature, action([this] { savePicture(); }));
     add("sharePrintScreen", kivo_host::kVoidSignature, action([this] { sharePicture(); }));
     add("sendEmailPrintScreen", kivo_host::kVoidSignature, action([this] { emailPicture(); }));

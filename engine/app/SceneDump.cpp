@@ -14,11 +14,6 @@ double rounded(float value) {
     return r == 0.0 ? 0.0 : r;  // no "-0"
 }
 
-Rect worldBox(const Node& node) {
-    const Size& size = node.getContentSize();
-    return node.getNodeToWorldTransform().applyToRect({0, 0, size.width, size.height});
-}
-
 // Numbers as the JSON output prints them: integral values without a fraction.
 std::string number(double value) {
     std::ostringstream out;
@@ -31,7 +26,7 @@ void outline(Node& node, int depth, std::string& out) {
     line << std::string(static_cast<size_t>(depth) * 2, ' ') << node.getTypeName() << " \"" << node.getName()
          << "\"";
     if (node.getTag() != Node::kInvalidTag) line << " [" << node.getTag() << "]";
-    Rect box = worldBox(node);
+    Rect box = node.getWorldBox();
     line << " box=(" << number(rounded(box.origin.x)) << ", " << number(rounded(box.origin.y)) << ", "
          << number(rounded(box.size.width)) << ", " << number(rounded(box.size.height)) << ")";
     std::string picture = node.getPictureName();
@@ -66,7 +61,7 @@ Json build(Node& node, bool withChildren) {
     const Color3B& c = node.getColor();
     j["color"] = {c.r, c.g, c.b};
     j["position"] = {rounded(node.getPositionX()), rounded(node.getPositionY())};
-    Rect box = worldBox(node);
+    Rect box = node.getWorldBox();
     j["box"] = {rounded(box.origin.x), rounded(box.origin.y), rounded(box.size.width),
                 rounded(box.size.height)};
     j["scale"] = {rounded(node.getScaleX()), rounded(node.getScaleY())};

@@ -106,6 +106,10 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
     return getNodeToWorldTransform().apply(nodePoint);
 }
 
+Rect Node::getWorldBox() const {
+    return getNodeToWorldTransform().applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
+}
+
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect({0, 0, m_contentSize.width, m_contentSize.height});
 }

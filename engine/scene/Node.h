@@ -97,6 +97,8 @@ public:
 
     // The box around the content rectangle, in the parent's space.
     Rect getBoundingBox() const;
+    // The axis-aligned box around the content rectangle, in world space.
+    Rect getWorldBox() const;
 
     // Transforms.
     AffineTransform getNodeToParentTransform() const;

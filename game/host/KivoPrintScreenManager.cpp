@@ -61,8 +61,8 @@ void KivoPrintScreenManager::beginSavePrintScreen() {
     engine::App* app = engine::App::current();
     if (!app) return;
     if (!m_written) {
-        engine::HostBridge::CallResult path =
-            app->bridge().callStatic(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature);
+        engine::HostBridge::CallResult path = app->bridge().callStatic(
+            kivo_host::kBridgeClass, kivo_host::kPicturePathMethod, kivo_host::kStringSignature);
         if (path.found && path.value.empty()) return;
         // The texture holds the captured picture until the next capture, so writing it now gives the
         // picture the frame shows. A file that cannot be written is reported by the engine.

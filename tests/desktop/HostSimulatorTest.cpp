@@ -245,10 +245,10 @@ TEST(HostSimulatorTest, PicturePathIsNewWritableAndAbsoluteOrEmpty) {
     TempFolder dir{"kivo-desktop"};
     {
         HostRig rig(dir / "Pictures/kivo");
-        const engine::HostBridge::CallResult first =
-            rig.bridge.callStatic(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature);
-        const engine::HostBridge::CallResult second =
-            rig.bridge.callStatic(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature);
+        const engine::HostBridge::CallResult first = rig.bridge.callStatic(
+            kivo_host::kBridgeClass, kivo_host::kPicturePathMethod, kivo_host::kStringSignature);
+        const engine::HostBridge::CallResult second = rig.bridge.callStatic(
+            kivo_host::kBridgeClass, kivo_host::kPicturePathMethod, kivo_host::kStringSignature);
         ASSERT_TRUE(first.found);
         const std::regex shape(
             std::regex_replace(dir.path(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
@@ -284,8 +284,8 @@ TEST(HostSimulatorTest, PicturePathIsNewWritableAndAbsoluteOrEmpty) {
             continue;
         }
         HostRig rig(folder);
-        const engine::HostBridge::CallResult path =
-            rig.bridge.callStatic(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature);
+        const engine::HostBridge::CallResult path = rig.bridge.callStatic(
+            kivo_host::kBridgeClass, kivo_host::kPicturePathMethod, kivo_host::kStringSignature);
         EXPECT_TRUE(path.found);
         EXPECT_EQ(path.value, "");
     }
@@ -362,24 +362,12 @@ TEST(HostSimulatorTest, SaveShowsWhereThePictureIsForAWhile) {
 
 TEST(HostSimulatorTest, EveryHostMethodOfTheGameIsProvided) {
     HostRig rig;
-    const char* voids[] = {"showAdmobJNI",
-                           "hideAdmobJNI",
-                           "showChartBoostJNI",
-                           "showAdmobInterstitialAdJNI",
-                           "showRewardVideoJNI",
-                           "showExit",
-                           "showCommon",
-                           "onCommon",
-                           "onMore",
-                           "savePrintScreen",
-                           "sharePrintScreen",
-                           "sendEmailPrintScreen"};
-    for (const char* method : voids) {
+    for (const char* method : kivo_host::kVoidMethods) {
         EXPECT_TRUE(rig.bridge.hasStaticMethod(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature))
             << method;
     }
-    EXPECT_TRUE(
-        rig.bridge.hasStaticMethod(kivo_host::kBridgeClass, "getSDPictures", kivo_host::kStringSignature));
+    EXPECT_TRUE(rig.bridge.hasStaticMethod(kivo_host::kBridgeClass, kivo_host::kPicturePathMethod,
+                                           kivo_host::kStringSignature));
 }
 
 // In a run, the host's notifications reach the game inside a frame, on the thread that runs the frames,

@@ -27,21 +27,8 @@ inline size_t countEffect(const engine::RecordingAudio& audio, const std::string
 // Records every host call the game makes, in order.
 class HostRecorder {
 public:
-    static constexpr const char* kVoidMethods[] = {"showAdmobJNI",
-                                                   "hideAdmobJNI",
-                                                   "showChartBoostJNI",
-                                                   "showAdmobInterstitialAdJNI",
-                                                   "showRewardVideoJNI",
-                                                   "showExit",
-                                                   "showCommon",
-                                                   "onCommon",
-                                                   "onMore",
-                                                   "savePrintScreen",
-                                                   "sharePrintScreen",
-                                                   "sendEmailPrintScreen"};
-
     void install(engine::HostBridge& bridge) {
-        for (const char* method : kVoidMethods) {
+        for (const char* method : kivo_host::kVoidMethods) {
             bridge.registerStaticMethod(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature,
                                         [this, method](const std::vector<std::string>&) {
                                             calls.emplace_back(method);

@@ -42,16 +42,7 @@ engine::Vec2 worldOf(const engine::Node* node) {
                              : node->getPosition();
 }
 
-// The node's bounding box in world space (axis-aligned; no rotation in the frame).
-engine::Rect worldBox(const engine::Node* node) {
-    engine::Rect box = node->getBoundingBox();
-    engine::Vec2 a = box.origin, b{box.origin.x + box.size.width, box.origin.y + box.size.height};
-    if (const engine::Node* parent = node->getParent()) {
-        a = parent->convertToWorldSpace(a);
-        b = parent->convertToWorldSpace(b);
-    }
-    return engine::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
-}
+engine::Rect worldBox(const engine::Node* node) { return node->getWorldBox(); }
 
 PrintScreenView* findFrame() {
     for (const auto& child : KivoUiLayer::getInstance()->getChildren()) {
@@ -85,7 +76,7 @@ protected:
     }
 
     void registerPathMethod() {
-        app().bridge().registerStaticMethod(kivo_host::kBridgeClass, "getSDPictures",
+        app().bridge().registerStaticMethod(kivo_host::kBridgeClass, kivo_host::kPicturePathMethod,
                                             kivo_host::kStringSignature,
                                             [this](const std::vector<std::string>&) {
                                                 ++asks;

@@ -72,15 +72,7 @@ protected:
 
     static engine::Vec2 worldOf(const engine::Node* node) { return KivoEffectLayer::worldPositionOf(node); }
 
-    // The node's box in world space (axis-aligned; the reward screens do not rotate their buttons).
-    static engine::Rect worldBox(const engine::Node* node) {
-        engine::Rect box = node->getBoundingBox();
-        const engine::Node* parent = node->getParent();
-        if (!parent) return box;
-        engine::Vec2 low = parent->convertToWorldSpace(box.origin);
-        engine::Vec2 high = parent->convertToWorldSpace({box.getMaxX(), box.getMaxY()});
-        return {low, {high.x - low.x, high.y - low.y}};
-    }
+    static engine::Rect worldBox(const engine::Node* node) { return node->getWorldBox(); }
 
     static engine::Vec2 centreOf(const engine::Node* node) {
         engine::Rect box = worldBox(node);
