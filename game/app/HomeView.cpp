@@ -76,13 +76,14 @@ void HomeView::onTitleStart() {
 }
 
 void HomeView::onRoleStart() {
-    // The girls start off their places at once so they are not seen there before running in.
+    // Each girl waits at her layout place, then jumps to her start and slides back.
     auto slideBack = [](Node* girl, Vec2 from) {
         Vec2 rest = girl->getPosition();
-        girl->setPosition(from);
-        girl->runAction(
-            Sequence::create(DelayTime::create(kRoleDelay),
-                             EaseElasticOut::create(MoveTo::create(kRoleSeconds, rest), kElasticPeriod)));
+        girl->runAction(Sequence::create({
+            DelayTime::create(kRoleDelay),
+            CallFunc::create([girl, from] { girl->setPosition(from); }),
+            EaseElasticOut::create(MoveTo::create(kRoleSeconds, rest), kElasticPeriod),
+        }));
     };
     if (Node* left = find("girl_left")) slideBack(left, {-left->getPositionX(), left->getPositionY()});
     if (Node* girl = find("girl")) {

@@ -14,6 +14,7 @@
 #include "game/app/KivoSingleton.h"
 #include "game/app/KivoUiLayer.h"
 #include "game/host/KivoHostNames.h"
+#include "game/rewards/CollectionManager.h"
 
 KivoPrintScreenManager* KivoPrintScreenManager::getInstance() {
     return kivoSingleton<KivoPrintScreenManager>();
@@ -88,6 +89,8 @@ void KivoPrintScreenManager::callModeHost(int mode) {
         default: return;
     }
     engine::App* app = engine::App::current();
-    // A host without the method ignores the call.
-    if (app) (void)app->bridge().callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature);
+    if (!app) return;
+    // A host without the method ignores the call; one that took the picture earns the photo card.
+    if (app->bridge().callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature).found)
+        CollectionManager::getInstance()->onOpenCollect(CollectAchievement::FirstPhoto);
 }

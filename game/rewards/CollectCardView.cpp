@@ -87,6 +87,8 @@ void CollectCardView::addCollectCard(int id) {
     }
 }
 
+bool CollectCardView::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
+
 void CollectCardView::onExit() {
     // Cut short by a screen switch, the view must not leave its chime looping.
     stopLoop();

@@ -13,6 +13,8 @@ public:
 
     void onRun() override;
     void onExit() override;
+    // Modal while up: every touch is claimed, so nothing under the celebration reacts.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     // Puts card `id` into the holder "core", pulsing, with the trail particle "particle" beside it.
     void addCollectCard(int id);
 

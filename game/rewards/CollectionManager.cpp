@@ -16,12 +16,33 @@ CollectionEntry CollectionManager::getCollect(int id) const {
     return {id, 0, false};
 }
 
-void CollectionManager::onOpenCollect() {
+namespace {
+// The slot of an achievement, or -1 for a value outside the enumeration.
+int slotOf(CollectAchievement achievement) {
+    int n = static_cast<int>(achievement);
+    return n >= 1 && n <= kCollectAchievementCount ? n - 1 : -1;
+}
+}  // namespace
+
+bool CollectionManager::getIsAchievementReached(CollectAchievement achievement) const {
+    int slot = slotOf(achievement);
+    return slot >= 0 && m_reached[static_cast<size_t>(slot)];
+}
+
+void CollectionManager::setAchievementReached(CollectAchievement achievement, bool reached) {
+    int slot = slotOf(achievement);
+    if (slot >= 0) m_reached[static_cast<size_t>(slot)] = reached;
+}
+
+void CollectionManager::onOpenCollect(CollectAchievement achievement) {
+    if (slotOf(achievement) < 0 || getIsAchievementReached(achievement)) return;
+    setAchievementReached(achievement, true);
     for (CollectionEntry& card : m_entries) {
         if (card.open) continue;
         card.open = true;
         m_newOpenCollection = card.id;
-        KivoLocalManager::getInstance()->onWriteLocal();
-        return;
+        break;
     }
+    // Saved even when every card was open already, so the achievement never counts twice.
+    KivoLocalManager::getInstance()->onWriteLocal();
 }

@@ -95,7 +95,8 @@ bool CollectionView::onTouchBegan(Touch* touch, Event*) {
         KivoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
         return true;
     }
-    // The album is modal: a touch beside its cards goes nowhere else.
+    // The album takes every touch while it is open: a tap beside its cards, or meant for the map
+    // underneath, does nothing. Letting it through would start a step behind the album.
     return true;
 }
 

@@ -25,6 +25,6 @@ void StepRewards::onStepFinished(int scene) {
     if (step == 0) return;
     // The map leads on step by step: finishing one opens the next (the last opens nothing).
     if (step < kLastMapStep) MapManager::getInstance()->onOpenMap(step + 1);
-    // Every finished step wins the album's next card, lowest id first, until all are open.
-    CollectionManager::getInstance()->onOpenCollect();
+    // The first finish of each step wins the album's next card; map step n is achievement n.
+    CollectionManager::getInstance()->onOpenCollect(static_cast<CollectAchievement>(step));
 }

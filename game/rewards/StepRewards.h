@@ -5,7 +5,7 @@ class StepRewards {
 public:
     // The map step that a screen (CURRENTSCENE) belongs to, 1 to 6, or 0 for a screen that is no step.
     static int getMapStep(int scene);
-    // After the step of `scene` is finished: opens the map step after it and the lowest closed
-    // card, then saves. A screen that is no step earns nothing.
+    // After the step of `scene` is finished: opens the map step after it and, the first time that
+    // step is finished, the lowest closed card; then saves. A screen that is no step earns nothing.
     static void onStepFinished(int scene);
 };

@@ -66,3 +66,5 @@ void TrophyOpenView::onRun() {
                                    KivoScreenManager::getInstance()->changeScene(SCENE_TROPHY, true);
                                })));
 }
+
+bool TrophyOpenView::onTouchBegan(engine::Touch*, engine::Event*) { return true; }

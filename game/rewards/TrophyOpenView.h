@@ -11,4 +11,7 @@ public:
     static constexpr float kShowSeconds = 4.0f;
 
     void onRun() override;
+    // Modal while up, like every view over the grey backdrop: a tap on the screen under it would
+    // start a switch that cuts the celebration short.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 };

@@ -21,6 +21,22 @@ bool isOpen(const Node* trophy) { return TrophyManager::getInstance()->getTrophy
 // A node larger than the window keeps to its lower-left edge.
 float keepBetween(float value, float low, float high) { return std::max(low, std::min(value, high)); }
 
+// Puts the trophy at `position` in its parent's space, moved just enough that the whole trophy stays
+// inside the window.
+void placeInsideWindow(Node* trophy, Vec2 position) {
+    Node* parent = trophy->getParent();
+    if (!parent) return;
+    Size window = App::current()->getWindowSize();
+    Vec2 low = parent->convertToNodeSpace({0, 0});
+    Vec2 high = parent->convertToNodeSpace({window.width, window.height});
+    Rect box = trophy->getBoundingBox();
+    float halfW = box.size.width / 2;
+    float halfH = box.size.height / 2;
+    position.x = keepBetween(position.x, low.x + halfW, high.x - halfW);
+    position.y = keepBetween(position.y, low.y + halfH, high.y - halfH);
+    trophy->setPosition(position);
+}
+
 void saveTrophyPosition(const Node* trophy) {
     TrophyManager::getInstance()->changeTrophyPosition(
         trophy->getTag(), static_cast<int>(trophy->getPositionX()), static_cast<int>(trophy->getPositionY()));
@@ -68,7 +84,9 @@ void TrophyView::placeOpenTrophies() {
         TrophyEntry entry = TrophyManager::getInstance()->getTrophy(trophy->getTag());
         if (!entry.open) continue;
         if (entry.x != 0 || entry.y != 0) {
-            trophy->setPosition(static_cast<float>(entry.x), static_cast<float>(entry.y));
+            // A place saved at another window size (or edited) must not hide the trophy; the saved
+            // value itself changes only when the child moves the trophy.
+            placeInsideWindow(trophy, {static_cast<float>(entry.x), static_cast<float>(entry.y)});
             continue;
         }
         // Never placed: it stays at its spot on the shelf, which becomes its saved place.
@@ -99,17 +117,7 @@ void TrophyView::onTouchMoved(Touch* touch, Event*) {
     Vec2 point = touch->getLocation();
     Vec2 moved =
         trophy->getPosition() + parent->convertToNodeSpace(point) - parent->convertToNodeSpace(m_lastPoint);
-
-    // The whole trophy stays inside the window.
-    Size window = App::current()->getWindowSize();
-    Vec2 low = parent->convertToNodeSpace({0, 0});
-    Vec2 high = parent->convertToNodeSpace({window.width, window.height});
-    Rect box = trophy->getBoundingBox();
-    float halfW = box.size.width / 2;
-    float halfH = box.size.height / 2;
-    moved.x = keepBetween(moved.x, low.x + halfW, high.x - halfW);
-    moved.y = keepBetween(moved.y, low.y + halfH, high.y - halfH);
-    trophy->setPosition(moved);
+    placeInsideWindow(trophy, moved);
     m_lastPoint = point;
 }
 

@@ -32,6 +32,12 @@ void KivoLocalManager::onReadLocal() {
     for (CollectionEntry& e : CollectionManager::getInstance()->entries()) {
         e.open = s.getBoolForKey(key("collection", e.id, "_open"), false);
     }
+    CollectionManager* collection = CollectionManager::getInstance();
+    for (int n = 1; n <= kCollectAchievementCount; ++n) {
+        auto achievement = static_cast<CollectAchievement>(n);
+        collection->setAchievementReached(achievement,
+                                          s.getBoolForKey(key("achievement", n, "_reached"), false));
+    }
     for (TrophyEntry& e : TrophyManager::getInstance()->entries()) {
         e.x = s.getIntegerForKey(key("trophy", e.id, "_x"), 0);
         e.y = s.getIntegerForKey(key("trophy", e.id, "_y"), 0);
@@ -50,6 +56,11 @@ void KivoLocalManager::onWriteLocal() {
     }
     for (const CollectionEntry& e : CollectionManager::getInstance()->entries()) {
         s.setBoolForKey(key("collection", e.id, "_open"), e.open);
+    }
+    const CollectionManager* collection = CollectionManager::getInstance();
+    for (int n = 1; n <= kCollectAchievementCount; ++n) {
+        s.setBoolForKey(key("achievement", n, "_reached"),
+                        collection->getIsAchievementReached(static_cast<CollectAchievement>(n)));
     }
     for (const TrophyEntry& e : TrophyManager::getInstance()->entries()) {
         s.setIntegerForKey(key("trophy", e.id, "_x"), e.x);

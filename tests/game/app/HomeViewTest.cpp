@@ -77,15 +77,22 @@ TEST_F(HomeViewTest, TitleGirlsAndButtonsComeInOnTime) {
     EXPECT_EQ(start->getScale(), 0.0f);
     EXPECT_EQ(common->getScale(), 0.0f);
 
+    // The girls wait at their layout places for 0.3 s, then jump to their starts and run back.
     frames(17);  // 0.283 s: everything still waits
     EXPECT_EQ(girl->getScale(), 0.0f);
     EXPECT_EQ(left->getPosition(), leftStart);
     EXPECT_EQ(right->getPosition(), rightStart);
 
-    frames(121);  // 2.3 s: the girls have arrived
+    frames(2);  // 0.317 s: on their way from the starts
+    EXPECT_GT(girl->getScale(), 0.0f);
+    EXPECT_LT(left->getPositionX() * leftStart.x, 0.0f) << "girl_left started at the mirrored x";
+    EXPECT_GT(right->getPositionX(), rightStart.x + 400) << "girl_right started 500 to the right";
+    EXPECT_EQ(right->getPositionY(), rightStart.y);
+
+    frames(119);  // 2.3 s: the girls have arrived
     EXPECT_FLOAT_EQ(girl->getScale(), 1.0f);
-    EXPECT_NEAR(left->getPositionX(), -leftStart.x, 1e-3f) << "girl_left started at the mirrored x";
-    EXPECT_NEAR(right->getPositionX(), rightStart.x - 500, 1e-3f) << "girl_right started 500 to the right";
+    EXPECT_NEAR(left->getPositionX(), leftStart.x, 1e-3f);
+    EXPECT_NEAR(right->getPositionX(), rightStart.x, 1e-3f);
     EXPECT_EQ(title->getPosition(), titleStart);
 
     frames(11);  // 2.483 s

@@ -115,5 +115,22 @@ TEST_F(CollectCardViewTest, LeavingTheMapDuringTheFlightStopsTheChime) {
     EXPECT_FALSE(chimeLooping());
 }
 
+TEST_F(CollectCardViewTest, ATapOnAMapStepDuringTheCelebrationDoesNothing) {
+    CollectionManager::getInstance()->setNewOpenCollection(2);
+    arriveAtMap();
+    ASSERT_NE(celebration(), nullptr);
+    for (const char* step : {"ditu/step/step[1]", "ditu/step/step[3]", "ditu/jiangbei"}) {
+        SCOPED_TRACE(step);
+        test().tap(step);
+        advance(1.3);
+        EXPECT_EQ(KivoScreenManager::getInstance()->getCurrentScene(), SCENE_MAP);
+    }
+    advance(2.0);  // 5.3 s: the card has flown in and the map reacts again
+    ASSERT_EQ(celebration(), nullptr);
+    test().tap("ditu/step/step[1]");
+    advance(1.3);
+    EXPECT_EQ(KivoScreenManager::getInstance()->getCurrentScene(), SCENE_SCALD);
+}
+
 }  // namespace
 }  // namespace kivo::test

@@ -63,30 +63,58 @@ TEST_F(StepRewardsTest, AFinishedStepOpensTheNextMapStepAndTheLowestClosedCard) 
     }
 }
 
-TEST_F(StepRewardsTest, CardsOpenInOrderAndStopWhenAllAreOpen) {
-    for (int round = 1; round <= 12; ++round) {
-        SCOPED_TRACE(round);
-        StepRewards::onStepFinished(SCENE_DRESS);
-        EXPECT_EQ(openCards(), std::min(round, 11));
-        EXPECT_TRUE(CollectionManager::getInstance()->getCollect(std::min(round, 11)).open);
+TEST_F(StepRewardsTest, EachAchievementOpensOneCardTheFirstTimeItIsReached) {
+    CollectionManager* cards = CollectionManager::getInstance();
+    for (int n = 1; n <= kCollectAchievementCount; ++n) {
+        SCOPED_TRACE("achievement " + std::to_string(n));
+        auto achievement = static_cast<CollectAchievement>(n);
+        cards->onOpenCollect(achievement);
+        EXPECT_EQ(openCards(), n);
+        EXPECT_TRUE(cards->getCollect(n).open);
+        EXPECT_EQ(cards->getNewOpenCollection(), n);
+        cards->setNewOpenCollection(0);
+        cards->onOpenCollect(achievement);
+        EXPECT_EQ(openCards(), n) << "reached again";
+        EXPECT_EQ(cards->getNewOpenCollection(), 0);
     }
-    // Replaying a step whose follower is already open opens nothing new on the map.
-    MapManager::getInstance()->setNewOpenMap(0);
-    StepRewards::onStepFinished(SCENE_DRESS);
-    EXPECT_EQ(MapManager::getInstance()->getNewOpenMap(), 0);
+    // Values outside the eleven are no achievement.
+    for (int n : {0, 12, -1}) cards->onOpenCollect(static_cast<CollectAchievement>(n));
+    EXPECT_EQ(openCards(), 11);
+    EXPECT_EQ(cards->getNewOpenCollection(), 0);
+}
 
-    // What was saved comes back after a restart.
+TEST_F(StepRewardsTest, AStepFinishedAgainOpensNoCardAlsoAfterARestart) {
+    StepRewards::onStepFinished(SCENE_MAKEUP);
+    StepRewards::onStepFinished(SCENE_MAKEUP);
+    EXPECT_EQ(openCards(), 1);
+    EXPECT_TRUE(MapManager::getInstance()->getMap(4).open);
+
     app().settings().commit();
+    EXPECT_TRUE(app().settings().getBoolForKey("achievement3_reached"));
+    EXPECT_TRUE(app().settings().getBoolForKey("collection1_open"));
     relaunch();
     KivoLocalManager::getInstance()->onReadLocal();
-    EXPECT_EQ(openCards(), 11);
-    EXPECT_TRUE(MapManager::getInstance()->getMap(5).open);
+    EXPECT_EQ(openCards(), 1);
+    StepRewards::onStepFinished(SCENE_MAKEUP);
+    EXPECT_EQ(openCards(), 1) << "the achievement was kept with the progress";
+    StepRewards::onStepFinished(SCENE_DRESS);
+    EXPECT_EQ(openCards(), 2);
+    EXPECT_TRUE(CollectionManager::getInstance()->getCollect(2).open);
+}
+
+TEST_F(StepRewardsTest, WithEveryCardOpenAnAchievementIsStillRecordedButOpensNothing) {
+    for (CollectionEntry& card : CollectionManager::getInstance()->entries()) card.open = true;
+    CollectionManager::getInstance()->onOpenCollect(CollectAchievement::FirstPhoto);
+    EXPECT_EQ(CollectionManager::getInstance()->getNewOpenCollection(), 0);
+    EXPECT_TRUE(CollectionManager::getInstance()->getIsAchievementReached(CollectAchievement::FirstPhoto));
+    app().settings().commit();
+    EXPECT_TRUE(app().settings().getBoolForKey("achievement10_reached"));
 }
 
 TEST_F(StepRewardsTest, AnOpenedCardSkipsToTheNextClosedOne) {
     CollectionManager::getInstance()->entries()[0].open = true;
     CollectionManager::getInstance()->entries()[2].open = true;
-    StepRewards::onStepFinished(SCENE_MAKEUP);
+    CollectionManager::getInstance()->onOpenCollect(CollectAchievement::FirstUnlock);
     EXPECT_TRUE(CollectionManager::getInstance()->getCollect(2).open);
     EXPECT_FALSE(CollectionManager::getInstance()->getCollect(4).open);
     EXPECT_EQ(openCards(), 3);

@@ -238,5 +238,45 @@ TEST_F(TrophyViewTest, TrophiesNotWonShowTheirPlaceholderAndCannotBeDragged) {
         << "a refused touch leaves the hand";
 }
 
+TEST_F(TrophyViewTest, ASavedPlaceOutsideTheWindowIsShownInsideAndKeptUntilTheTrophyIsMoved) {
+    struct Case {
+        const char* name;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"left at the top of a 540 x 1400 window", 339, 1318},
+        {"an edited x", 5000, 300},
+        {"edited below and left", -5000, -5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrophyManager::getInstance()->onOpenTrophy(1);
+        TrophyManager::getInstance()->setNewOpenTrophy(0);
+        TrophyManager::getInstance()->changeTrophyPosition(1, c.x, c.y);
+        app().settings().commit();
+        relaunch();
+        app().setWindowSize({540, 810});
+        launch();
+        auto* room = enter<TrophyView>(SCENE_TROPHY);
+        ASSERT_NE(room, nullptr);
+        engine::Node* trophy = child(room->getUINode(), "jiangbei", 1);
+        engine::Rect box = worldBox(trophy);
+        EXPECT_GE(box.origin.x, -0.5f);
+        EXPECT_GE(box.origin.y, -0.5f);
+        EXPECT_LE(box.getMaxX(), 540.5f);
+        EXPECT_LE(box.getMaxY(), 810.5f);
+        EXPECT_GT(box.size.width, 0.0f);
+        frames(1);
+        EXPECT_EQ(stored("trophy1_x"), c.x) << "only a move rewrites the saved place";
+        EXPECT_EQ(stored("trophy1_y"), c.y);
+
+        // Touched and let go, it is saved where it is shown.
+        test().drag(centreOf(trophy), centreOf(trophy), 0.1);
+        frames(1);
+        EXPECT_EQ(stored("trophy1_x"), static_cast<int>(trophy->getPositionX()));
+        EXPECT_EQ(stored("trophy1_y"), static_cast<int>(trophy->getPositionY()));
+    }
+}
+
 }  // namespace
 }  // namespace kivo::test

@@ -28,6 +28,8 @@ std::set<std::string> storedKeysOfTheFormat() {
         keys.insert("trophy" + std::to_string(id) + "_open");
     }
     for (int id = 1; id <= 11; ++id) keys.insert("collection" + std::to_string(id) + "_open");
+    // The achievements that earn the cards, beside the keys above.
+    for (int n = 1; n <= 11; ++n) keys.insert("achievement" + std::to_string(n) + "_reached");
     return keys;
 }
 
