@@ -23,6 +23,7 @@
 #include "game/app/KivoUiLayer.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/host/KivoPrintScreenManager.h"
+#include "game/rewards/CollectionManager.h"
 #include "game/host/KivoSDKManager.h"
 #include "game/host/PrintScreenView.h"
 #include "game/state/KivoData.h"
@@ -194,6 +195,10 @@ TEST_F(PrintScreenTest, PhotoThenEmailInOneFrameWriteOnceAndCallBoth) {
     ASSERT_EQ(writtenFiles(), std::vector<std::string>{"shot-1.png"});
     advance(0.3);
     EXPECT_EQ(printScreenCalls(), (std::vector<std::string>{"savePrintScreen", "sendEmailPrintScreen"}));
+    // The first picture the host took earns a card, once.
+    EXPECT_TRUE(CollectionManager::getInstance()->getIsAchievementReached(CollectAchievement::FirstPhoto));
+    EXPECT_EQ(CollectionManager::getInstance()->getNewOpenCollection(), 1);
+    EXPECT_FALSE(CollectionManager::getInstance()->getCollect(2).open);
 
     // The file is the picture the frame shows, alpha included.
     std::optional<engine::Image> written = engine::Image::fromFile(m_pictures + "/shot-1.png");
@@ -216,6 +221,8 @@ TEST_F(PrintScreenTest, PhotoThenEmailInOneFrameWriteOnceAndCallBoth) {
     tapButton(frame, "photo");
     EXPECT_EQ(asks, 2);
     EXPECT_EQ(writtenFiles(), (std::vector<std::string>{"shot-1.png", "shot-2.png"}));
+    advance(0.3);
+    EXPECT_FALSE(CollectionManager::getInstance()->getCollect(2).open) << "later photos earn nothing";
 }
 
 TEST_F(PrintScreenTest, PictureHoldsScreenAndDialogsButNotTheEffectLayerOrTheBar) {
