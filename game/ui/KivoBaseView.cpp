@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/KivoScreenManager.h"
 #include "game/fx/KivoSoundManager.h"
+#include "game/ui/KivoViewInstance.h"
 
 bool KivoBaseView::init() {
     onRun();
@@ -34,7 +35,20 @@ void KivoBaseView::onEnter() {
 
 void KivoBaseView::onExit() {
     unschedule(kEffectTickKey);
+    releaseInstanceSlots();
     engine::Node::onExit();
+}
+
+void KivoBaseView::addInstanceSlot(KivoInstanceSlot* slot) {
+    for (KivoInstanceSlot* held : m_instanceSlots) {
+        if (held == slot) return;
+    }
+    m_instanceSlots.push_back(slot);
+}
+
+void KivoBaseView::releaseInstanceSlots() {
+    for (KivoInstanceSlot* slot : m_instanceSlots) slot->releaseIf(this);
+    m_instanceSlots.clear();
 }
 
 void KivoBaseView::updateEffect(float) { ++m_effectTick; }

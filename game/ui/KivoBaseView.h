@@ -2,9 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Vec2.h"
 #include "engine/scene/Node.h"
+
+class KivoInstanceSlot;
 
 namespace engine {
 class Event;
@@ -58,13 +61,19 @@ public:
 
     int getEffectTick() const { return m_effectTick; }
 
+    // A class-level pointer now holds this view; it is let go when the view leaves the scene.
+    void addInstanceSlot(KivoInstanceSlot* slot);
+
 protected:
     static constexpr const char* kEffectTickKey = "KivoBaseView::updateEffect";
     std::shared_ptr<engine::TouchListener> makeTouchListener();
+    // Lets go of every class-level pointer that still holds this view; part of every view's exit.
+    void releaseInstanceSlots();
 
 private:
     int m_effectTick = 0;
     engine::Node* m_clickNode = nullptr;
     engine::Node* m_uiNode = nullptr;
     engine::Node* m_uiBgNode = nullptr;
+    std::vector<KivoInstanceSlot*> m_instanceSlots;
 };

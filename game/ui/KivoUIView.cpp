@@ -13,5 +13,6 @@ void KivoUIView::onEnter() {
 void KivoUIView::onExit() {
     if (m_listener) engine::App::current()->touchDispatcher().removeListener(m_listener.get());
     m_listener.reset();
+    releaseInstanceSlots();
     engine::Node::onExit();
 }
