@@ -1,14 +1,14 @@
 #include "engine/resource/Image.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <spng.h>
 
 #include "engine/base/Log.h"
 #include "engine/resource/FileSystem.h"
@@ -16,64 +16,86 @@
 namespace engine {
 namespace {
 
-// Holds what is written to stderr meanwhile. The PNG decoder under SDL_image prints its own
-// messages there; they are folded into our one line per failure instead. Hazard: another thread's
-// stderr output during a decode is caught too; it is passed on afterwards, not lost.
-class StderrCapture {
-public:
-    StderrCapture() {
-        std::fflush(stderr);
-        m_file = std::tmpfile();
-        if (!m_file) return;
-        m_saved = ::dup(STDERR_FILENO);
-        if (m_saved < 0 || ::dup2(::fileno(m_file), STDERR_FILENO) < 0) {
-            if (m_saved >= 0) ::close(m_saved);
-            m_saved = -1;
-        }
-    }
-    ~StderrCapture() { finish(); }
-    StderrCapture(const StderrCapture&) = delete;
-    StderrCapture& operator=(const StderrCapture&) = delete;
+// The most one ancillary chunk may hold; the pictures of the game carry none this large.
+constexpr size_t kMaxChunkBytes = size_t{1} << 20;
+constexpr uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
 
-    // Restores stderr and returns what was caught, each line ended by '\n'.
-    std::string finish() {
-        std::string text;
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-            m_saved = -1;
-            std::rewind(m_file);
-            char buffer[512];
-            size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0) text.append(buffer, n);
-        }
-        if (m_file) {
-            std::fclose(m_file);
-            m_file = nullptr;
-        }
-        return text;
-    }
+template <size_t N>
+bool startsWith(const uint8_t* bytes, size_t size, const uint8_t (&signature)[N]) {
+    return size >= N && std::memcmp(bytes, signature, N) == 0;
+}
 
-private:
-    std::FILE* m_file = nullptr;
-    int m_saved = -1;
-};
+std::string sizeText(uint64_t width, uint64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
 
-// "a\nb\n" -> "a; b".
-std::string joinLines(const std::string& text) {
-    std::string out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) {
-            if (!out.empty()) out += "; ";
-            out.append(text, start, end - start);
-        }
-        start = end + 1;
+bool withinLimits(uint64_t width, uint64_t height) {
+    return width > 0 && height > 0 && width <= static_cast<uint64_t>(Image::kMaxSide) &&
+           height <= static_cast<uint64_t>(Image::kMaxSide) && width * height * 4 <= Image::kMaxDecodedBytes;
+}
+
+// Decodes a PNG with libspng, which bounds every chunk against the bytes it has been given, so a
+// chunk that claims more than the file holds fails at once instead of waiting for bytes to come.
+std::optional<Image> decodePng(const uint8_t* bytes, size_t size, const std::string& what) {
+    struct Context {
+        spng_ctx* ctx = spng_ctx_new(0);
+        ~Context() { spng_ctx_free(ctx); }
+    } context;
+    spng_ctx* ctx = context.ctx;
+    auto fail = [&](const std::string& reason) -> std::optional<Image> {
+        logError("cannot decode picture ", what, ": ", reason);
+        return std::nullopt;
+    };
+    if (!ctx) return fail("out of memory");
+    // Ancillary chunks (text, colour profiles) are never used; each is capped, and so is their sum.
+    spng_set_chunk_limits(ctx, kMaxChunkBytes, kMaxChunkBytes * 4);
+    int rc = spng_set_png_buffer(ctx, bytes, size);
+    spng_ihdr ihdr{};
+    if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
+    if (rc != 0) return fail(spng_strerror(rc));
+    if (!withinLimits(ihdr.width, ihdr.height)) {
+        return fail(sizeText(ihdr.width, ihdr.height) + " pixels is larger than pictures may be");
     }
-    return out;
+    size_t decodedSize = 0;
+    rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &decodedSize);
+    if (rc != 0) return fail(spng_strerror(rc));
+    if (decodedSize != static_cast<size_t>(ihdr.width) * ihdr.height * 4)
+        return fail("unexpected pixel size");
+    Image image(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
+    rc = spng_decode_image(ctx, image.data(), image.dataSize(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    if (rc != 0) return fail(spng_strerror(rc));
+    return image;
+}
+
+// The size a JPEG's frame header claims, read without decoding, so a claim of a picture far larger
+// than allowed is refused before the decoder allocates for it. Nothing when no frame header is found.
+std::optional<std::pair<uint32_t, uint32_t>> jpegFrameSize(const uint8_t* bytes, size_t size) {
+    size_t i = 2;
+    while (i + 4 <= size) {
+        if (bytes[i] != 0xff) return std::nullopt;
+        const uint8_t marker = bytes[i + 1];
+        if (marker == 0xff) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            i += 2;
+            continue;
+        }
+        const size_t length = (static_cast<size_t>(bytes[i + 2]) << 8) | bytes[i + 3];
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            if (length < 7 || i + 9 > size) return std::nullopt;
+            const uint32_t height = (static_cast<uint32_t>(bytes[i + 5]) << 8) | bytes[i + 6];
+            const uint32_t width = (static_cast<uint32_t>(bytes[i + 7]) << 8) | bytes[i + 8];
+            return std::make_pair(width, height);
+        }
+        if (marker == 0xda || marker == 0xd9 || length < 2) return std::nullopt;
+        i += 2 + length;
+    }
+    return std::nullopt;
 }
 
 // Copies a decoded surface of any format into an RGBA byte buffer.
@@ -99,6 +121,34 @@ std::optional<Image> imageFromSurface(SDL_Surface* decoded, const std::string& w
         logError("cannot read picture ", what, ": ", SDL_GetError());
         return std::nullopt;
     }
+    return image;
+}
+
+std::optional<Image> decodeJpeg(const uint8_t* bytes, size_t size, const std::string& what) {
+    const std::optional<std::pair<uint32_t, uint32_t>> frame = jpegFrameSize(bytes, size);
+    if (!frame) {
+        logError("cannot decode picture ", what, ": the JPEG has no frame header");
+        return std::nullopt;
+    }
+    if (!withinLimits(frame->first, frame->second)) {
+        logError("cannot decode picture ", what, ": ", sizeText(frame->first, frame->second),
+                 " pixels is larger than pictures may be");
+        return std::nullopt;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!rw) {
+        logError("cannot decode picture ", what, ": ", SDL_GetError());
+        return std::nullopt;
+    }
+    // Only the JPEG decoder: SDL_image's format guesser is never asked.
+    SDL_Surface* decoded = IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    if (!decoded) {
+        logError("cannot decode picture ", what, ": ", IMG_GetError());
+        return std::nullopt;
+    }
+    std::optional<Image> image = imageFromSurface(decoded, what);
+    SDL_FreeSurface(decoded);
     return image;
 }
 
@@ -131,27 +181,10 @@ std::optional<Image> Image::fromMemory(const uint8_t* bytes, size_t size, const 
         logError("cannot decode picture ", what, ": ", size, " bytes is too large");
         return std::nullopt;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    if (!rw) {
-        logError("cannot decode picture ", what, ": ", SDL_GetError());
-        return std::nullopt;
-    }
-    StderrCapture capture;
-    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
-    std::string caught = capture.finish();
-    if (decoded && !caught.empty()) std::fwrite(caught.data(), 1, caught.size(), stderr);
-    std::string decoderOutput = joinLines(caught);
-    if (!decoded) {
-        if (decoderOutput.empty()) {
-            logError("cannot decode picture ", what, ": ", IMG_GetError());
-        } else {
-            logError("cannot decode picture ", what, ": ", IMG_GetError(), " (", decoderOutput, ")");
-        }
-        return std::nullopt;
-    }
-    std::optional<Image> image = imageFromSurface(decoded, what);
-    SDL_FreeSurface(decoded);
-    return image;
+    if (startsWith(bytes, size, kPngSignature)) return decodePng(bytes, size, what);
+    if (startsWith(bytes, size, kJpegSignature)) return decodeJpeg(bytes, size, what);
+    logError("cannot decode picture ", what, ": not a PNG or JPEG file");
+    return std::nullopt;
 }
 
 Color4B Image::pixelAt(int x, int y) const {

@@ -18,8 +18,13 @@ public:
     // A picture of the given size filled with `fill` (transparent black by default).
     Image(int width, int height, Color4B fill = Color4B{0, 0, 0, 0});
 
-    // Decodes a PNG or JPEG file. Logs one line on stderr and returns nothing when the file is missing,
-    // unreadable or not a picture that can be decoded.
+    // The largest picture that is decoded: each side, and the bytes of its pixels.
+    static constexpr int kMaxSide = 16384;
+    static constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
+
+    // Decodes a PNG or JPEG file, told apart by their signatures; no other format is tried. Logs one
+    // line on stderr and returns nothing when the file is missing, unreadable, damaged, larger than the
+    // limits above or not a PNG or JPEG.
     static std::optional<Image> fromFile(const std::string& path);
     // The same for encoded bytes in memory; `what` names the source in the error line.
     static std::optional<Image> fromMemory(const uint8_t* bytes, size_t size,

@@ -83,6 +83,73 @@ TEST(ImageTest, BrokenBytesFailWithOneErrorLine) {
     EXPECT_NE(log.find("huge.png"), std::string::npos) << log;
 }
 
+// A PNG chunk: length, type, data and the CRC over type and data.
+std::vector<uint8_t> pngChunk(const char (&type)[5], const std::vector<uint8_t>& data, uint32_t length) {
+    std::vector<uint8_t> chunk = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                                  uint8_t(length)};
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 4; i < chunk.size(); ++i) {
+        crc ^= chunk[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    chunk.insert(chunk.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    return chunk;
+}
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Pictures made to harm the decoder: each fails at once with one line, like any broken picture.
+TEST(ImageTest, HostilePicturesFailAtOnceWithOneErrorLine) {
+    const std::vector<uint8_t> signature(kTinyPng, kTinyPng + 8);
+    const std::vector<uint8_t> ihdr(kTinyPng + 8, kTinyPng + 33);
+    auto png = [&](std::vector<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> out = signature;
+        for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    // 86 bytes: a background chunk that claims about 10^9 bytes.
+    std::vector<uint8_t> hugeChunk = png({ihdr, pngChunk("bKGD", {0, 1, 0, 2, 0, 3}, 1000000000u)});
+    hugeChunk.resize(86, 0);
+    const std::vector<uint8_t> wide = png(
+        {pngChunk("IHDR", {0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0}, 13), pngChunk("IEND", {}, 0)});
+    // A JPEG whose frame header claims 65000 x 65000 pixels.
+    const std::vector<uint8_t> bigJpeg = {0xff, 0xd8, 0xff, 0xc0, 0x00, 0x11, 0x08, 0xfd,
+                                          0xe8, 0xfd, 0xe8, 0x03, 0x01, 0x22, 0x00, 0x02,
+                                          0x11, 0x01, 0x03, 0x11, 0x01, 0xff, 0xd9};
+    // A whole 1 x 1 BMP: a format the game never ships, refused rather than guessed at.
+    const std::vector<uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0,  0, 54, 0, 0, 0, 40, 0, 0,   0, 1, 0,
+                                      0,   0,   1,  0, 0, 0, 1, 0, 24, 0, 0,  0, 0, 0, 4,  0, 0,   0, 0, 0,
+                                      0,   0,   0,  0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0,  0, 255, 0};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a chunk longer than the file", hugeChunk, "hostile.png"},
+        {"a picture of 100000 x 100000 pixels", wide, "100000 x 100000"},
+        {"a JPEG of 65000 x 65000 pixels", bigJpeg, "65000 x 65000"},
+        {"an SVG document",
+         bytesOf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+                 "<rect width=\"4\" height=\"4\"/></svg>"),
+         "not a PNG or JPEG"},
+        {"a BMP", bmp, "not a PNG or JPEG"},
+        {"a GIF", bytesOf("GIF89a\x01\x00\x01\x00\x00\x00\x00;"), "not a PNG or JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        std::optional<Image> image = Image::fromMemory(c.bytes.data(), c.bytes.size(), "hostile.png");
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(image.has_value());
+        EXPECT_EQ(lineCount(log), 1) << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    }
+}
+
 TEST(ImageTest, MissingFileFailsWithOneErrorLine) {
     TempFolder folder;
     testing::internal::CaptureStderr();
