@@ -50,6 +50,8 @@ std::string helpText() {
            "  --frames N         stop after N frames\n"
            "  --shot FILE.png    write a screenshot when the run ends\n"
            "  --shot-dir DIR     folder for relative screenshot names (script 'shot' and --shot)\n"
+           "  --pictures-dir DIR folder of the pictures the game saves (default: DATA/pictures when\n"
+           "                     headless, scripted or replayed, else the user's pictures folder)\n"
            "  --demo             run the engine demo scene instead of the game\n"
            "  --mute             no sound\n"
            "  -v                 verbose log on stderr\n"
@@ -100,6 +102,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args) {
          }},
         {"--shot", keepIn(o.shotFile)},
         {"--shot-dir", keepIn(o.shotDir)},
+        {"--pictures-dir", keepIn(o.picturesDir)},
     };
     const std::map<std::string, bool*> switches = {
         {"--headless", &o.headless}, {"--dump", &o.dump}, {"--mute", &o.mute}, {"-v", &o.verbose},

@@ -25,6 +25,7 @@ struct Options {
     int frames = 0;     // > 0: stop after that many frames
     std::string shotFile;
     std::string shotDir;
+    std::string picturesDir;  // empty: under the data folder when headless or driven, else the user's
 };
 
 struct ParsedCommandLine {

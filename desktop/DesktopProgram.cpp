@@ -21,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Scene.h"
+#include "tools/assetc/BuildManifest.h"
 
 namespace desktop {
 namespace {
@@ -58,8 +59,20 @@ DesktopProgram::~DesktopProgram() {
 
 bool DesktopProgram::openWindow() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        engine::logError("cannot start the video system: ", SDL_GetError(),
-                         " (use --headless without a display)");
+        engine::logError("cannot open a window: ", SDL_GetError(), " (use --headless without a display)");
+        return false;
+    }
+    // Without a usable display SDL falls back to a driver that shows nothing; a player would wait
+    // for a window that never comes. Only an explicit SDL_VIDEODRIVER may choose one of those.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver.empty()) &&
+        (asked == nullptr || driver.empty() || std::string(asked).find(driver) == std::string::npos)) {
+        const char* display = std::getenv("DISPLAY");
+        engine::logError("cannot open a window: no display could be opened (DISPLAY=",
+                         display ? std::string("'") + display + "'" : std::string("unset"),
+                         "); use --headless to run without one");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     // The drawing surface the game asks its host for: 8 bits a channel with alpha, a 24-bit depth
@@ -262,7 +275,16 @@ int DesktopProgram::run() {
     if (dataDir.empty()) dataDir = UserFolders::dataDir();
     if (dataDir.empty()) engine::logWarning("no data folder (HOME is not set): progress is not saved");
 
-    if (!m_options.headless && !openWindow()) return 1;
+    // Checked once here: without the compiled assets every picture would be reported missing.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(
+            std::filesystem::path(m_options.assetDir) / assetc::BuildManifest::kFileName, ec)) {
+        engine::logError("--assets ", m_options.assetDir, ": not a compiled asset folder (no ",
+                         assetc::BuildManifest::kFileName, "); build the assets with assetc or make");
+        return 2;
+    }
+
+    if (!m_options.headless && !openWindow()) return 2;
 
     DesktopSession::Config config;
     config.app.windowSize =
@@ -274,7 +296,16 @@ int DesktopProgram::run() {
     config.app.assetRoot = m_options.assetDir;
     config.app.writableDir = dataDir;
     config.app.mute = m_options.mute;
-    config.pictureFolder = PictureFolder::defaultFolder();
+    // A run without a person at the window never writes into the user's pictures nor starts programs.
+    const bool sandboxed = m_options.headless || m_driven;
+    if (!m_options.picturesDir.empty()) {
+        config.pictureFolder = m_options.picturesDir;
+    } else if (sandboxed) {
+        config.pictureFolder = dataDir.empty() ? std::string() : dataDir + "/pictures";
+    } else {
+        config.pictureFolder = PictureFolder::defaultFolder();
+    }
+    config.recordOnly = sandboxed;
     config.shotDir = m_options.shotDir;
     config.out = &std::cout;
     config.announceShots = m_options.scriptFile != "-";

@@ -22,6 +22,7 @@ DesktopSession::DesktopSession(Config config) {
             return m_launcher->startDetached(argv);
         };
     services.quit = [this] { m_quit = true; };
+    services.recordOnly = config.recordOnly;
     m_host = std::make_unique<HostSimulator>(m_app->bridge(), std::move(services), config.timings);
     m_overlay = std::make_unique<HostOverlay>(*m_app, *m_host);
     m_input = std::make_unique<InputRouter>(*m_app, m_host.get(), m_overlay.get());

@@ -34,6 +34,8 @@ public:
         HostSimulator::Timings timings;
         // How the host starts helper programs; by default without a shell, when they exist.
         std::function<bool(const std::vector<std::string>& argv)> startProgram;
+        // Share and e-mail are recorded, never started (headless, scripted and replayed runs).
+        bool recordOnly = false;
         // Folder for relative shot names.
         std::string shotDir;
         std::ostream* out = nullptr;  // dumps and shot lines of scripts; null: std::cout

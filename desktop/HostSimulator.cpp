@@ -259,8 +259,22 @@ void HostSimulator::passGate() {
 }
 
 void HostSimulator::openGateTarget(const Screen& gate) {
-    auto start = [&](const std::vector<std::string>& argv) {
-        return m_services.startProgram && m_services.startProgram(argv);
+    // What a program would do with the picture; in a record-only run it is only noted.
+    auto hand = [&](const char* verb, std::vector<std::string> argv) {
+        if (gate.picture.empty()) {
+            showToast(std::string("No picture to ") + verb);
+            return;
+        }
+        if (m_services.recordOnly) {
+            std::string command;
+            for (const std::string& word : argv) command += (command.empty() ? "" : " ") + word;
+            engine::logDebug("host: recorded, not started: ", command);
+            m_recorded.push_back(std::move(argv));
+            showToast(std::string("Would ") + verb + " " + gate.picture);
+            return;
+        }
+        if (!m_services.startProgram || !m_services.startProgram(argv))
+            showToast("Picture at " + gate.picture);
     };
     switch (gate.target) {
         case GateTarget::MoreGames: {
@@ -270,20 +284,8 @@ void HostSimulator::openGateTarget(const Screen& gate) {
             push(std::move(page));
             break;
         }
-        case GateTarget::Share:
-            if (gate.picture.empty()) {
-                showToast("No picture to share");
-            } else if (!start({"xdg-open", gate.picture})) {
-                showToast("Picture at " + gate.picture);
-            }
-            break;
-        case GateTarget::Email:
-            if (gate.picture.empty()) {
-                showToast("No picture to send");
-            } else if (!start({"xdg-email", "--attach", gate.picture})) {
-                showToast("Picture at " + gate.picture);
-            }
-            break;
+        case GateTarget::Share: hand("share", {"xdg-open", gate.picture}); break;
+        case GateTarget::Email: hand("send", {"xdg-email", "--attach", gate.picture}); break;
         case GateTarget::None: break;
     }
 }

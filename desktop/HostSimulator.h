@@ -44,6 +44,9 @@ public:
         std::function<bool(const std::vector<std::string>& argv)> startProgram;
         // Called when the exit dialog is answered "yes".
         std::function<void()> quit;
+        // Headless, scripted and replayed runs leave the user's desktop alone: a share or e-mail is
+        // recorded (a toast in the host layer and a debug line) and no program is started.
+        bool recordOnly = false;
     };
 
     enum class ScreenKind { Interstitial, Video, Exit, Panel, MoreGames, Gate };
@@ -98,6 +101,8 @@ public:
     const Timings& timings() const { return m_timings; }
     // The path last handed out by getSDPictures ("" before).
     const std::string& lastPicture() const { return m_lastPicture; }
+    // The programs a record-only host would have started, in order.
+    const std::vector<std::vector<std::string>>& recordedRequests() const { return m_recorded; }
 
     // The buttons of the top screen, as the overlay reports them.
     void closeTop();
@@ -141,6 +146,7 @@ private:
     std::vector<Screen> m_screens;
     std::vector<Toast> m_toasts;
     std::string m_lastPicture;
+    std::vector<std::vector<std::string>> m_recorded;
     unsigned m_version = 0;
     unsigned m_nextSerial = 1;
 };

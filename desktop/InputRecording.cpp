@@ -63,6 +63,10 @@ std::optional<InputRecording> InputRecording::parse(const std::string& text, con
             frameWord.empty() || ec != std::errc() || end != last) {
             return fail("a line must start with a frame number");
         }
+        if (frame > kMaxFrame) {
+            return fail("frame " + frameWord + " is past the last frame a recording may name (" +
+                        std::to_string(kMaxFrame) + ", a day)");
+        }
         if (!rec.entries.empty() && frame < rec.entries.back().frame)
             return fail("frame numbers go backwards");
         std::string rest;

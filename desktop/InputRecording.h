@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/InputEvent.h"
+#include "desktop/ScriptCommand.h"
 
 namespace desktop {
 
@@ -21,6 +22,9 @@ struct InputRecording {
     // The first word of the first line.
     static constexpr const char* kMagic = "kivo-recording";
     static constexpr int kVersion = 1;
+    // The last frame a recording may name: a day of frames, as a script's longest wait, so that a
+    // replay always ends.
+    static constexpr uint64_t kMaxFrame = static_cast<uint64_t>(ScriptCommand::kMaxSeconds) * 60;
 
     long seed = 0;
     int width = 0;
@@ -33,7 +37,8 @@ struct InputRecording {
     std::vector<Entry> entries;
     uint64_t endFrame = 0;
 
-    // Nothing, with "FILE:LINE: reason" in `error`, when the file is missing or malformed.
+    // Nothing, with "FILE:LINE: reason" in `error`, when the file is missing or malformed: frame
+    // numbers past kMaxFrame or going backwards (the end line included) are refused.
     static std::optional<InputRecording> read(const std::string& path, std::string* error = nullptr);
     static std::optional<InputRecording> parse(const std::string& text, const std::string& name,
                                                std::string* error = nullptr);

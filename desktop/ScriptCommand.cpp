@@ -119,6 +119,14 @@ std::optional<ScriptCommand> ScriptCommand::parse(const std::string& line, int l
         return engine::Vec2(static_cast<float>(number(i)), static_cast<float>(number(i + 1)));
     };
 
+    // A quoted "" would leave a touch target empty, which reads as the point (0, 0).
+    const bool touches = cmd.verb == Verb::Tap || cmd.verb == Verb::Down || cmd.verb == Verb::Move ||
+                         cmd.verb == Verb::Up || cmd.verb == Verb::Drag;
+    for (size_t i = 1; i < words.size(); ++i) {
+        if (words[i].empty() && (touches || (cmd.verb == Verb::Expect && i == 1)))
+            return fail("an empty path names no node");
+    }
+
     switch (cmd.verb) {
         case Verb::Wait:
             if (args != 1 || !isSeconds(1)) return fail("'wait' wants a number of seconds " + secondsRange);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -298,6 +299,11 @@ int ScriptRunner::runText(const std::string& text, const std::string& name) {
 }
 
 int ScriptRunner::runFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        engine::logError("cannot read the script ", path, ": it is a folder");
+        return 2;
+    }
     std::ifstream file(path);
     if (!file) {
         engine::logError("cannot read the script ", path);

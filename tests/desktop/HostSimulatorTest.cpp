@@ -35,10 +35,11 @@ struct HostRig {
     std::unique_ptr<desktop::PictureFolder> pictures;
     std::unique_ptr<HostSimulator> host;
 
-    explicit HostRig(const std::string& pictureFolder = {}) {
+    explicit HostRig(const std::string& pictureFolder = {}, bool recordOnly = false) {
         if (!pictureFolder.empty()) pictures = std::make_unique<desktop::PictureFolder>(pictureFolder);
         HostSimulator::Services services;
         services.pictures = pictures.get();
+        services.recordOnly = recordOnly;
         services.startProgram = [this](const std::vector<std::string>& argv) {
             started.push_back(argv);
             return programsExist;
@@ -297,21 +298,25 @@ TEST(HostSimulatorTest, ShareAndEmailStartTheirProgramOnlyPastTheGate) {
         const char* method;
         bool programExists;
         bool havePicture;
+        bool recordOnly;                    // a headless, scripted or replayed run
         std::vector<std::string> argvTail;  // after the program name, with PATH for the picture
         std::string toast;                  // "" for none; PATH stands for the picture
     };
     const std::vector<Case> cases = {
-        {"sharePrintScreen", true, true, {"PATH"}, ""},
-        {"sendEmailPrintScreen", true, true, {"--attach", "PATH"}, ""},
-        {"sharePrintScreen", false, true, {"PATH"}, "Picture at PATH"},
-        {"sendEmailPrintScreen", false, true, {"--attach", "PATH"}, "Picture at PATH"},
-        {"sharePrintScreen", true, false, {}, "No picture to share"},
-        {"sendEmailPrintScreen", true, false, {}, "No picture to send"},
+        {"sharePrintScreen", true, true, false, {"PATH"}, ""},
+        {"sendEmailPrintScreen", true, true, false, {"--attach", "PATH"}, ""},
+        {"sharePrintScreen", false, true, false, {"PATH"}, "Picture at PATH"},
+        {"sendEmailPrintScreen", false, true, false, {"--attach", "PATH"}, "Picture at PATH"},
+        {"sharePrintScreen", true, false, false, {}, "No picture to share"},
+        {"sendEmailPrintScreen", true, false, false, {}, "No picture to send"},
+        {"sharePrintScreen", true, true, true, {"PATH"}, "Would share PATH"},
+        {"sendEmailPrintScreen", true, true, true, {"--attach", "PATH"}, "Would send PATH"},
+        {"sharePrintScreen", true, false, true, {}, "No picture to share"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.method) + (c.programExists ? " with" : " without") + " the program" +
-                     (c.havePicture ? "" : ", no picture"));
-        HostRig rig(dir / "pictures");
+                     (c.havePicture ? "" : ", no picture") + (c.recordOnly ? ", record only" : ""));
+        HostRig rig(dir / "pictures", c.recordOnly);
         rig.programsExist = c.programExists;
         std::string picture;
         if (c.havePicture) picture = rig.host->getPicturePath();
@@ -326,14 +331,17 @@ TEST(HostSimulatorTest, ShareAndEmailStartTheirProgramOnlyPastTheGate) {
             if (at != std::string::npos) s.replace(at, 4, picture);
             return s;
         };
+        // What a program is asked to do: started, or in a record-only run only noted.
+        const auto& asked = c.recordOnly ? rig.host->recordedRequests() : rig.started;
+        if (c.recordOnly) EXPECT_TRUE(rig.started.empty()) << "a record-only run starts no program";
         if (c.havePicture) {
-            ASSERT_EQ(rig.started.size(), 1u);
+            ASSERT_EQ(asked.size(), 1u);
             std::vector<std::string> expected = {std::string(c.method) == "sharePrintScreen" ? "xdg-open"
                                                                                              : "xdg-email"};
             for (const std::string& w : c.argvTail) expected.push_back(withPicture(w));
-            EXPECT_EQ(rig.started[0], expected);
+            EXPECT_EQ(asked[0], expected);
         } else {
-            EXPECT_TRUE(rig.started.empty());
+            EXPECT_TRUE(asked.empty());
         }
         if (c.toast.empty()) {
             EXPECT_TRUE(rig.host->toasts().empty());

@@ -62,6 +62,11 @@ TEST(InputRecordingTest, BrokenRecordingsNameTheLine) {
         {"a negative frame number", header + "-1 end\n", "r:2: a line must start with a frame number"},
         {"no frame number", header + "down 0 1 2\n", "r:2: a line must start with a frame number"},
         {"frames going back", header + "5 back\n4 back\n", "r:3: frame numbers go backwards"},
+        {"an end before the last event", header + "9 back\n3 end\n", "r:3: frame numbers go backwards"},
+        // A replay runs to its end frame: this one would never end.
+        {"an end frame of 2^64 - 1", header + "18446744073709551615 end\n",
+         "r:2: frame 18446744073709551615 is past"},
+        {"an event past a day of frames", header + "5184001 back\n", "r:2: frame 5184001 is past"},
         {"a short touch", header + "# comment\n\n5 down 0 1\n", "r:4: 'down' wants ID X Y"},
         {"an unknown event", header + "5 jump\n", "r:2: unknown event 'jump'"},
         {"events after the end", header + "5 end\n6 back\n", "r:3: nothing may follow the end line"},

@@ -12,6 +12,7 @@
 #include "engine/resource/Image.h"
 #include "tests/desktop/ChildProcess.h"
 #include "tests/desktop/DesktopFixture.h"
+#include "tests/support/LogCapture.h"
 
 using kivo::test::ChildProcess;
 using kivo::test::TempFolder;
@@ -149,6 +150,17 @@ TEST_F(KivoBinaryTest, ScriptFilesAndFlagsEndWithTheirStatus) {
          2,
          "",
          "cannot read the script"},
+        {"a script that is a folder", {"--script", dir / "shots"}, 2, "", "it is a folder"},
+        {"an assets folder that is not there",
+         {"--assets", dir / "no-assets", "--frames", "1"},
+         2,
+         "",
+         "not a compiled asset folder"},
+        {"an assets folder without compiled assets",
+         {"--assets", dir / "shots", "--frames", "1"},
+         2,
+         "",
+         "not a compiled asset folder"},
         {"help", {"--help"}, 0, "--script FILE", ""},
         {"an unknown flag", {"--fly"}, 2, "", "unknown option '--fly'"},
         {"a bad size", {"--size", "huge", "--frames", "1"}, 2, "", "--size wants WxH"},
@@ -159,9 +171,46 @@ TEST_F(KivoBinaryTest, ScriptFilesAndFlagsEndWithTheirStatus) {
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.out.find(c.inOut), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
+        // An error is one line, not the first of a flood.
+        if (c.status == 2) {
+            EXPECT_EQ(kivo::test::loggedLines(r.err), 1) << r.err;
+        }
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "shots/one.png"));
     EXPECT_FALSE(std::filesystem::exists(dir / "never.png"));
+}
+
+TEST_F(KivoBinaryTest, DrivenRunsKeepTheirPicturesAwayFromTheUsersFolder) {
+    namespace fs = std::filesystem;
+    auto pngsIn = [](const fs::path& folder) {
+        int count = 0;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() == ".png") ++count;
+        }
+        return count;
+    };
+    const std::string photo = write("photo.script", "tap demo/photo\nwait 0.5\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string data;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {"a script keeps them under its data folder", {"--script", photo}, "one", dir / "one/pictures"},
+        {"or where --pictures-dir says",
+         {"--script", photo, "--pictures-dir", dir / "chosen"},
+         "two",
+         dir / "chosen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run r = run(command(c.args, c.data));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(pngsIn(c.expected), 1);
+    }
+    EXPECT_EQ(pngsIn(dir / "Pictures"), 0) << "the user's pictures folder (HOME is the test folder)";
 }
 
 TEST_F(KivoBinaryTest, ReplayOfARecordingEndsInTheSameScene) {
@@ -225,6 +274,23 @@ TEST_F(KivoBinaryTest, FramesAndShotRenderTheWindowSize) {
         EXPECT_EQ(png->width(), 300);
         EXPECT_EQ(png->height(), 400);
     }
+}
+
+TEST_F(KivoBinaryTest, AWindowThatCannotOpenIsOneLineAndExitTwo) {
+    // No display to be had: SDL would fall back to a driver that shows nothing.
+    const char* videoDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = videoDriver ? videoDriver : "";
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", ":97", 1);
+    std::vector<std::string> argv = command({"--frames", "600"});
+    argv.erase(argv.begin() + 1);  // not --headless
+    const Run r = run(argv);
+    if (!savedDriver.empty()) setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    unsetenv("DISPLAY");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
+    EXPECT_EQ(kivo::test::loggedLines(r.err), 1) << r.err;
 }
 
 TEST_F(KivoBinaryTest, EngineDemoTourWritesAndNamesItsShots) {

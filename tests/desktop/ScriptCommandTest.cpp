@@ -120,6 +120,12 @@ TEST(ScriptCommandTest, MalformedLinesSayWhatIsWrong) {
         {"dump a b", "'dump' wants at most one file name"},
         {"expect a tag", "'expect' wants PATH PROPERTY VALUE"},
         {"tap \"open", "a quote is not closed"},
+        // An empty path would touch the point (0, 0).
+        {"tap \"\"", "an empty path names no node"},
+        {"down \"\" 1", "an empty path names no node"},
+        {"drag \"\" \"\"", "an empty path names no node"},
+        {"drag a \"\" 1", "an empty path names no node"},
+        {"expect \"\" count 0", "an empty path names no node"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
