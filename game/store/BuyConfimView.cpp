@@ -1,0 +1,52 @@
+#include "game/store/BuyConfimView.h"
+
+#include <string>
+
+#include "engine/input/Touch.h"
+#include "game/app/KivoReaderManager.h"
+#include "game/app/KivoScreenManager.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kYesName = "yes";
+constexpr const char* kNoName = "no";
+}  // namespace
+
+void BuyConfimView::onRun() {
+    addGrayLayer();
+    if (auto layout = KivoReaderManager::getInstance()->getNodeFromStudio680_1024(kLayoutFile, ALIGN_CENTER,
+                                                                                  SCALE_SMALL)) {
+        setUINode(layout.get());
+        addChild(layout);
+    }
+}
+
+bool BuyConfimView::onTouchBegan(Touch* touch, Event*) {
+    setClickNode(nullptr);
+    if (Node* ui = getUINode()) {
+        for (const char* name : {kYesName, kNoName}) {
+            Node* button = ui->getChildByName(name);
+            if (getIsClickNode(button, touch->getLocation())) {
+                setClickNode(button);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+void BuyConfimView::onTouchEnded(Touch*, Event*) {
+    Node* clicked = getClickNode();
+    if (!clicked) return;
+    const std::string& name = clicked->getName();
+    if (name == kYesName) {
+        // Taken out first: the action may open dialogs of its own, and runs once.
+        std::function<void()> action = std::move(m_confirmAction);
+        m_confirmAction = nullptr;
+        if (action) action();
+    } else if (name != kNoName) {
+        return;
+    }
+    removeFromParent();
+}
