@@ -315,6 +315,10 @@ TEST_F(ToolViewTest, ALockedToolNeitherDragsNorTaps) {
     test().tap(560, 110);
     EXPECT_FALSE(has("click ximiannai2"));
     EXPECT_EQ(countEffect(*m_audio, "click_btn.mp3"), 1u);
+    // The tap offered the unlock for coins instead; the offer is closed again.
+    ASSERT_NE(test().find("buy/buy/close"), nullptr);
+    test().tap("buy/buy/close");
+    EXPECT_EQ(test().find("buy/buy/close"), nullptr);
 
     // The same name with another tag is free.
     m_tray->setCurrentPage(2);
