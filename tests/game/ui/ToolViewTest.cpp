@@ -12,62 +12,10 @@
 #include "game/ui/KivoViewInstance.h"
 #include "game/ui/MoveToolView.h"
 #include "tests/game/GameFixture.h"
-#include "tests/game/ui/FixtureLayout.h"
+#include "tests/game/ui/FixtureViews.h"
 
 namespace kivo::test {
 namespace {
-
-// The tray of fixtures/tray.json: three pages, each hook recorded.
-class FixtureTray : public MoveToolView {
-public:
-    KIVO_CREATE_FUNC(FixtureTray)
-
-    void onRun() override {
-        m_ui = loadFixtureLayout("tray.json");
-        if (!m_ui) return;
-        setUINode(m_ui.get());
-        addChild(m_ui);
-        setMaxPage(3);
-        onInitPage(false);
-        FixtureTrayInstance = this;
-    }
-    bool onToolDropBegan(engine::Touch* touch) override {
-        calls.push_back("began " + getClickNode()->getName());
-        if (!allowDrag) return false;
-        setDropNode(getClickNode());
-        onDropBegin(touch, "", false, false);
-        return true;
-    }
-    void onToolDropMoved(engine::Touch* touch) override {
-        ++moves;
-        onDropMove(touch);
-    }
-    void onToolDropEnded(engine::Touch* touch) override {
-        calls.push_back("ended");
-        onDropEnd(touch);
-    }
-    void onToolClick(engine::Touch*) override { calls.push_back("click " + getClickNode()->getName()); }
-    void onDecodePage() override { pagesDecoded.push_back(getCurrentPage()); }
-
-    engine::Node* tool(const std::string& page, const std::string& name, int tag = -2) const {
-        engine::Node* group = getToolsNode()->getChildByName(page);
-        for (const auto& child : group->getChildren()) {
-            if (child->getName() == name && (tag == -2 || child->getTag() == tag)) return child.get();
-        }
-        return nullptr;
-    }
-    using ToolView::getToolsNode;
-
-    static KivoViewInstance<FixtureTray> FixtureTrayInstance;
-
-    std::shared_ptr<engine::Node> m_ui;
-    bool allowDrag = true;
-    int moves = 0;
-    std::vector<std::string> calls;
-    std::vector<int> pagesDecoded;
-};
-
-KivoViewInstance<FixtureTray> FixtureTray::FixtureTrayInstance;
 
 // The design size as the window: small scale 1, so layout units are window pixels.
 class ToolViewTest : public GameFixture {

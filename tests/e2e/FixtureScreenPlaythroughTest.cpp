@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/scene/Sprite.h"
+#include "game/app/KivoMainLayer.h"
+#include "game/app/KivoScreenManager.h"
+#include "tests/e2e/PlaythroughFixture.h"
+#include "tests/game/ui/FixtureViews.h"
+
+namespace kivo::test {
+namespace {
+
+using FixtureScreenPlaythrough = Playthrough;
+
+// The tray and the list of the ui fixtures on a screen of their own, played by a script: the tray
+// pages under a swipe, an icon comes out of the list, and the list slides away and back.
+TEST_F(FixtureScreenPlaythrough, ATrayThatPagesAndAListThatSlides) {
+    launch();
+    // A screen without a view of its own; the fixtures take the main layer.
+    KivoScreenManager::getInstance()->changeScene(10, false);
+    ASSERT_TRUE(play("wait 1.2"));
+    auto backdrop = engine::Sprite::create("demo/background.png");
+    ASSERT_TRUE(backdrop);
+    backdrop->setAnchorPoint({0, 0});
+    backdrop->setScale(0.5f);
+    KivoMainLayer::getInstance()->addChild(backdrop);
+    auto tray = FixtureTray::create();
+    KivoMainLayer::getInstance()->addChild(tray);
+    auto list = FixtureList::create(LIST_VERTICAL);
+    list->setName("fixture_list");
+    // Right of the window (340 x 512, small scale 0.5), above the tray.
+    list->setPosition(240, 60);
+    KivoMainLayer::getInstance()->addChild(list);
+
+    // Tool boxes are [x, y, w, h] in the window: page 1 shows its brush at x 15..75.
+    ASSERT_TRUE(play(R"(
+        wait 0.6
+        expect tool1/shuazi box 15,25,60,60
+        expect tool2/mianmo box 385,25,60,60
+        shot tray-page1.png
+        # A swipe to the left by 100 (more than a seventh of 340) turns to page 2.
+        drag tool1/he_guan tool1/shuazi 0.3
+        wait 0.3
+        expect tool2/mianmo box 45,25,60,60
+        shot tray-page2.png
+        drag 75 55 10 55 0.3
+        wait 0.3
+        expect tool3/yanshuang box 45,25,60,60
+        # The last page: a further swipe left snaps back.
+        drag 75 55 10 55 0.3
+        wait 0.3
+        expect tool3/yanshuang box 45,25,60,60
+        shot tray-page3.png
+        # The first icon of the list (its cell centre) comes out sideways and goes back.
+        down 290 471.6
+        move 270 471.6
+        move 200 400
+        expect drop_view count 1
+        shot list-icon-out.png
+        up 200 400
+        wait 0.3
+        expect drop_view count 0
+    )"));
+    EXPECT_EQ(list->icon(0)->clicks, 1);
+    EXPECT_EQ(tray->getCurrentPage(), 3);
+
+    list->onListVisible(false, 0);
+    ASSERT_TRUE(play(R"(
+        wait 0.15
+        shot list-sliding.png
+        wait 0.55
+        expect fixture_list visible false
+        shot list-away.png
+    )"));
+    list->onListVisible(true, 0);
+    ASSERT_TRUE(play(R"(
+        expect fixture_list visible true
+        wait 0.5
+        shot list-back.png
+    )"));
+    for (const char* shot : {"tray-page1.png", "tray-page2.png", "tray-page3.png", "list-icon-out.png",
+                             "list-sliding.png", "list-away.png", "list-back.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir() + "/shots/" + shot)) << shot;
+    }
+}
+
+}  // namespace
+}  // namespace kivo::test
