@@ -14,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableViewCell.h"
 #include "game/store/KivoLockManager.h"
+#include "game/store/LockView.h"
 #include "game/ui/KivoListIconView.h"
 
 namespace {
@@ -108,6 +109,9 @@ std::shared_ptr<engine::TableViewCell> KivoListView::tableCellAtIndex(engine::Ta
     if (icon->getParent()) icon->removeFromParentAndCleanup(false);
     icon->setPosition(size.width / 2, size.height / 2);
     cell->addChild(icon);
+    // The badge shows whether a video is ready now, not when the icon was made.
+    if (auto* badge = dynamic_cast<LockView*>(icon->getChildByName(KivoLockManager::kBadgeName)))
+        badge->changeLockPng();
     return cell;
 }
 

@@ -121,6 +121,8 @@ TEST_F(KivoListViewTest, ATapChoosesAnIconAndALockedOneIsNotChosen) {
     EXPECT_EQ(m_list->icon(1)->clicks, 0);
     EXPECT_FALSE(grey(1));
     EXPECT_TRUE(grey(3));
+    // It offers its unlock for coins instead.
+    EXPECT_NE(test().find("buy/buy/close"), nullptr);
 }
 
 TEST_F(KivoListViewTest, IconsComeOutAcrossTheStripUnlessNegativeOrLocked) {
