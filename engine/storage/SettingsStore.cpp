@@ -8,6 +8,7 @@
 #include <climits>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -146,19 +147,159 @@ bool SettingsStore::reopenAfterMove() {
 
 void SettingsStore::open() {
     if (m_path.empty()) return;
+    std::error_code ec;
+    const bool wasEmpty = isRegularFile(m_path) && fs::file_size(m_path, ec) == 0 && !ec;
+    const bool hadJournal = isRegularFile(m_path + "-journal");
+    const bool hadWal = isRegularFile(m_path + "-wal");
     std::string reason;
     OpenResult result = tryOpen(reason);
-    if (result == OpenResult::Ok) return;
+    if (result == OpenResult::Ok) {
+        if (!probeWrite(reason)) {
+            // Said once, now: a commit that fails later stays quiet.
+            m_writeFailureReported = true;
+            logError("settings file ", m_path, " cannot be written (", reason,
+                     "); this run's progress is kept in memory only");
+        } else if (wasEmpty) {
+            logWarning("settings file ", m_path, " was empty; starting from defaults");
+        } else if (hadJournal || hadWal) {
+            // A journal is rolled back (an interrupted save leaves the file as before it); a WAL file
+            // is not ours, as the store never uses one, and is left alone.
+            logWarning("settings file ", m_path, ": found a leftover ", hadJournal ? "journal" : "WAL file",
+                       " of an interrupted save; kept the last complete save");
+        }
+        return;
+    }
     close();
     m_values.clear();
-    if (result == OpenResult::Unusable) {
-        if (!moveAside(reason)) return;
-        result = tryOpen(reason);
-        if (result == OpenResult::Ok) return;
-        close();
-        m_values.clear();
+    if (result != OpenResult::Unusable) {
+        logError("cannot open settings file ", m_path, ": ", reason, "; settings will not be saved");
+        return;
     }
-    logError("cannot open settings file ", m_path, ": ", reason, "; settings will not be saved");
+    const std::string aside = moveAside(reason);
+    if (aside.empty()) return;
+    const Salvage saved = salvage(aside);
+    std::string what = "settings file " + m_path + " is unusable (" + reason + "); moved it to " + aside;
+    if (saved.values.empty()) {
+        what += " and starting from defaults";
+    } else {
+        what += " and kept the " + std::to_string(saved.values.size()) + " values it still held";
+    }
+    if (saved.dropped > 0)
+        what += " (" + std::to_string(saved.dropped) + " could not be read and were dropped)";
+
+    std::string freshReason;
+    if (tryOpen(freshReason) == OpenResult::Ok &&
+        (saved.values.empty() || writeBatch(saved.values, freshReason) == SQLITE_OK)) {
+        m_values.insert(saved.values.begin(), saved.values.end());
+        logError(what);
+        return;
+    }
+    close();
+    // The recovered values still serve this run.
+    m_values = std::unordered_map<std::string, int>(saved.values.begin(), saved.values.end());
+    logError(what, "; a fresh file cannot be made: ", freshReason, "; settings will not be saved");
+}
+
+bool SettingsStore::probeWrite(std::string& reason) {
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        reason = "the file is read-only";
+        return false;
+    }
+    // A row written and rolled back: the journal must be creatable beside the file, and the file
+    // itself writable. Nothing of it remains.
+    char* message = nullptr;
+    int rc = sqlite3_exec(
+        m_db, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings (key, value) VALUES (' write probe', 0)",
+        nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) reason = message != nullptr ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
+SettingsStore::Salvage SettingsStore::salvage(const std::string& path) {
+    Salvage out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return out;
+    }
+    // Lets a file shorter than its header says be read as far as it goes, instead of refused whole.
+    sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+    auto prepare = [&](const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return static_cast<sqlite3_stmt*>(nullptr);
+        }
+        return stmt;
+    };
+    std::map<std::string, bool> rejected;
+    // Takes column `col` of a row as the value of `key`; anything but an int is dropped, once a key.
+    auto take = [&](const std::string& key, sqlite3_stmt* stmt, int col) {
+        if (out.values.count(key) != 0 || rejected.count(key) != 0) return;
+        const sqlite3_int64 value = sqlite3_column_int64(stmt, col);
+        if (sqlite3_column_type(stmt, col) != SQLITE_INTEGER || value < INT_MIN || value > INT_MAX) {
+            rejected[key] = true;
+            ++out.dropped;
+            return;
+        }
+        out.values[key] = static_cast<int>(value);
+    };
+    auto text = [](sqlite3_stmt* stmt, int col) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        return t != nullptr ? std::optional<std::string>(t) : std::nullopt;
+    };
+
+    // Only our own table: a view or another layout under the name holds no saved values.
+    bool isTable = false;
+    if (sqlite3_stmt* schema =
+            prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'")) {
+        isTable = sqlite3_step(schema) == SQLITE_ROW;
+        sqlite3_finalize(schema);
+    }
+    if (isTable) {
+        // In table order, as far as the pages can be read.
+        if (sqlite3_stmt* rows = prepare("SELECT key, value FROM settings")) {
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                if (const std::optional<std::string> key = text(rows, 0)) {
+                    take(*key, rows, 1);
+                } else {
+                    ++out.dropped;
+                }
+            }
+            sqlite3_finalize(rows);
+        }
+        // Then key by key through the key index, a tree of its own: each value is looked up alone, so
+        // a damaged table page loses only the rows on it, and those are counted.
+        sqlite3_stmt* next = prepare("SELECT key FROM settings WHERE key > ?1 ORDER BY key LIMIT 1");
+        sqlite3_stmt* value = prepare("SELECT value FROM settings WHERE key = ?1");
+        if (next != nullptr && value != nullptr) {
+            std::string last;
+            // Bounded: a damaged index could otherwise lead round in a loop.
+            for (int i = 0; i < 1000000; ++i) {
+                sqlite3_bind_text(next, 1, last.data(), static_cast<int>(last.size()), SQLITE_TRANSIENT);
+                const std::optional<std::string> key =
+                    sqlite3_step(next) == SQLITE_ROW ? text(next, 0) : std::nullopt;
+                sqlite3_reset(next);
+                if (!key || *key <= last) break;
+                last = *key;
+                if (out.values.count(last) != 0 || rejected.count(last) != 0) continue;
+                sqlite3_bind_text(value, 1, last.data(), static_cast<int>(last.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(value) == SQLITE_ROW) {
+                    take(last, value, 0);
+                } else {
+                    rejected[last] = true;
+                    ++out.dropped;
+                }
+                sqlite3_reset(value);
+            }
+        }
+        sqlite3_finalize(next);
+        sqlite3_finalize(value);
+    }
+    sqlite3_close_v2(db);
+    return out;
 }
 
 SettingsStore::OpenResult SettingsStore::tryOpen(std::string& reason) {
@@ -190,7 +331,14 @@ int SettingsStore::checkSchema(std::string& reason) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             const std::string verdict = text != nullptr ? text : "";
             rc = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
-            if (rc != SQLITE_OK) reason = "integrity check: " + verdict;
+            if (rc != SQLITE_OK) {
+                // The verdict can run over several lines; the message about it is one.
+                std::string oneLine = verdict;
+                for (char& ch : oneLine) {
+                    if (ch == '\n' || ch == '\r') ch = ' ';
+                }
+                reason = "integrity check: " + oneLine;
+            }
         } else if (rc != SQLITE_DONE) {
             reason = sqlite3_errmsg(m_db);
         }
@@ -303,7 +451,7 @@ void SettingsStore::close() {
     }
 }
 
-bool SettingsStore::moveAside(const std::string& reason) {
+std::string SettingsStore::moveAside(const std::string& reason) {
     const std::string base =
         m_path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string target = base;
@@ -313,16 +461,14 @@ bool SettingsStore::moveAside(const std::string& reason) {
     if (ec) {
         logError("settings file ", m_path, " is unusable (", reason,
                  ") and cannot be moved aside: ", ec.message(), "; settings will not be saved");
-        return false;
+        return {};
     }
     // A journal left beside the old file belongs to it; it must not be replayed into the fresh one.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         std::error_code ignored;
         if (fs::exists(m_path + suffix, ignored)) fs::rename(m_path + suffix, target + suffix, ignored);
     }
-    logError("settings file ", m_path, " is unusable (", reason, "); moved it to ", target,
-             " and starting from defaults");
-    return true;
+    return target;
 }
 
 }  // namespace engine

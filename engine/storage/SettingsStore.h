@@ -21,7 +21,10 @@ namespace engine {
 class SettingsStore {
 public:
     // Opens or creates the file. An empty path keeps everything in memory only. A file that is not a
-    // usable settings database is moved aside to "<file>.corrupt-<unix time>" and a fresh one is made.
+    // usable settings database is moved aside to "<file>.corrupt-<unix time>" and a fresh one is made,
+    // holding every value that could still be read from the damaged one (read row by row; values that
+    // cannot be read are dropped and counted in the one line on stderr). A file that can be read but
+    // not written says so once, here, and the values live on in memory.
     explicit SettingsStore(std::string filePath);
     // Uncommitted writes are dropped, as they would be if the process stopped; call commit() first.
     ~SettingsStore();
@@ -48,6 +51,15 @@ public:
 private:
     enum class OpenResult { Ok, Unusable, Failed };
 
+    struct Salvage {
+        std::map<std::string, int> values;
+        int dropped = 0;  // rows or values that could not be read
+    };
+    // Reads what can be read from a damaged settings file, without writing to it.
+    static Salvage salvage(const std::string& path);
+    // Tries a write that is rolled back; false with the reason when the file cannot be written.
+    bool probeWrite(std::string& reason);
+
     void open();
     OpenResult tryOpen(std::string& reason);
     // These return an sqlite result code and set reason when it is not SQLITE_OK.
@@ -57,7 +69,8 @@ private:
     // Writes the values in one transaction; on failure the file is left as it was.
     int writeBatch(const std::map<std::string, int>& values, std::string& reason);
     void close();
-    bool moveAside(const std::string& reason);
+    // The damaged file's new name, or "" (reported) when it cannot be moved.
+    std::string moveAside(const std::string& reason);
     void reportWriteFailure(const std::string& reason);
     bool reopenAfterMove();
 

@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
+#include <sstream>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -309,6 +317,230 @@ TEST_F(SettingsStoreTest, AFileRemovedWhileInUseIsWrittenAgainFromMemory) {
     EXPECT_FALSE(store.hasPendingWrites());
     EXPECT_EQ(fileContents(m_file),
               (std::map<std::string, long long>{{"coin", 40}, {"map2_open", 1}, {"trophy1_x", 5}}));
+}
+
+// Every row that can be read from a damaged file one rowid at a time or in one scan, read without
+// the store: what "every readable value" means for the file.
+std::map<std::string, long long> readableRows(const fs::path& path, int maxRowid) {
+    std::map<std::string, long long> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // A file shorter than its header says is read as far as it goes.
+        sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+        auto take = [&](sqlite3_stmt* stmt) {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            if (key != nullptr && sqlite3_column_type(stmt, 1) == SQLITE_INTEGER)
+                rows[key] = sqlite3_column_int64(stmt, 1);
+        };
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) take(stmt);
+        }
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings WHERE rowid = ?1", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            for (int rowid = 1; rowid <= maxRowid; ++rowid) {
+                sqlite3_bind_int(stmt, 1, rowid);
+                if (sqlite3_step(stmt) == SQLITE_ROW) take(stmt);
+                sqlite3_reset(stmt);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// What one start of a store on a file showed: the lines it said, its values, whether it is on disk.
+// The store then saves a new value twice, as a run does.
+struct StoreStart {
+    std::vector<std::string> lines;
+    std::map<std::string, long long> values;
+    bool persistent = false;
+};
+
+// Runs the start in a child process, as the unprivileged user "nobody" when `asUser` is set and the
+// test runs as root (root writes anywhere, so read-only cases would show nothing).
+StoreStart startStoreOn(const fs::path& file, bool asUser) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    const fs::path errFile = file.parent_path().parent_path() / "stderr.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ::dup2(err, STDERR_FILENO);
+        if (asUser && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        std::ostringstream report;
+        {
+            SettingsStore store(file.string());
+            for (const std::string& key : store.keys())
+                report << key << '\n' << store.getIntegerForKey(key) << '\n';
+            report << (store.isPersistent() ? "persistent" : "memory") << '\n';
+            store.setIntegerForKey("coin", 99);
+            store.commit();
+            store.setIntegerForKey("coin", 100);
+            store.commit();
+        }
+        const std::string text = report.str();
+        (void)!::write(out[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the store's child process failed";
+    StoreStart start;
+    start.lines = logLines(readFile(errFile));
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string line; std::getline(in, line);) words.push_back(line);
+    if (words.empty()) return start;
+    start.persistent = words.back() == "persistent";
+    for (size_t i = 0; i + 1 < words.size(); i += 2) start.values[words[i]] = std::stoll(words[i + 1]);
+    return start;
+}
+
+TEST_F(SettingsStoreTest, DamagedStoresStartWithOneLineAndKeepEveryReadableValue) {
+    constexpr int kRows = 1000;
+    std::map<std::string, long long> saved;
+    std::string good;
+    std::string withNote;
+    {
+        const fs::path path = m_dir / "good.db";
+        {
+            SettingsStore store(path.string());
+            for (int i = 0; i < kRows; ++i) {
+                char key[16];
+                std::snprintf(key, sizeof key, "key%04d", i);
+                store.setIntegerForKey(key, i * 3);
+                saved[key] = i * 3;
+            }
+            store.commit();
+        }
+        good = readFile(path);
+        // A value that was never an integer, in the files to be damaged: dropped and counted.
+        execOnFile(path, "INSERT INTO settings VALUES ('note', 'hello')");
+        withNote = readFile(path);
+        fs::remove(path);
+    }
+    ASSERT_GT(good.size(), 8u * 4096u);
+    std::string truncated = withNote.substr(0, withNote.size() * 9 / 10);
+    std::string pageDamaged = withNote;
+    const size_t page = pageDamaged.find("key0500") / 4096 * 4096;
+    for (size_t i = page; i < page + 4096; ++i) pageDamaged[i] = static_cast<char>(i * 131 + 7);
+    std::string noise(20000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+
+    enum class Expect { AllKept, Readable, Nothing, MemoryOnly };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir, const fs::path& file)> make;
+        Expect expect;
+        const char* says;
+        bool asUser = false;
+    };
+    const auto put = [](const std::string& bytes) {
+        return [bytes](const fs::path&, const fs::path& file) { writeFile(file, bytes); };
+    };
+    const std::vector<Case> cases = {
+        {"zero length", put(""), Expect::Nothing, "was empty"},
+        {"truncated to 90 %", put(truncated), Expect::Readable, "kept the"},
+        {"random bytes", put(noise), Expect::Nothing, "starting from defaults"},
+        {"a damaged page", put(pageDamaged), Expect::Readable, "could not be read and were dropped"},
+        {"a folder in its place", [](const fs::path&, const fs::path& file) { fs::create_directories(file); },
+         Expect::MemoryOnly, "cannot open settings file"},
+        {"a read-only file",
+         [&](const fs::path&, const fs::path& file) {
+             writeFile(file, good);
+             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         Expect::AllKept, "cannot be written", true},
+        {"a read-only folder",
+         [&](const fs::path& dir, const fs::path& file) {
+             writeFile(file, good);
+             fs::permissions(file, fs::perms::all);
+             fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+         },
+         Expect::AllKept, "cannot be written", true},
+        {"a stray journal",
+         [&](const fs::path&, const fs::path& file) {
+             writeFile(file, good);
+             writeFile(file.string() + "-journal", noise.substr(0, 3000));
+         },
+         Expect::AllKept, "leftover journal"},
+        {"a stray WAL file",
+         [&](const fs::path&, const fs::path& file) {
+             writeFile(file, good);
+             writeFile(file.string() + "-wal", noise.substr(0, 5000));
+         },
+         Expect::AllKept, "leftover WAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = m_dir / "case" / "store";
+        fs::remove_all(m_dir / "case");
+        fs::create_directories(dir);
+        // The unprivileged user must reach the folder.
+        fs::permissions(m_dir, fs::perms::all);
+        fs::permissions(m_dir / "case", fs::perms::all);
+        fs::permissions(dir, fs::perms::all);
+        const fs::path file = dir / "settings.db";
+        c.make(dir, file);
+        const bool regular = fs::is_regular_file(file);
+        const std::string original = regular ? readFile(file) : std::string();
+        const std::map<std::string, long long> readable =
+            regular ? readableRows(file, kRows + 1) : std::map<std::string, long long>{};
+
+        const StoreStart start = startStoreOn(file, c.asUser);
+        fs::permissions(dir, fs::perms::all);
+
+        ASSERT_EQ(start.lines.size(), 1u) << ::testing::PrintToString(start.lines);
+        EXPECT_NE(start.lines[0].find(file.string()), std::string::npos) << start.lines[0];
+        EXPECT_NE(start.lines[0].find(c.says), std::string::npos) << start.lines[0];
+        // No value is made up: each one is the value that was saved.
+        for (const auto& [key, value] : start.values) {
+            ASSERT_EQ(saved.count(key), 1u) << key;
+            EXPECT_EQ(saved.at(key), value) << key;
+        }
+        switch (c.expect) {
+            case Expect::AllKept: EXPECT_EQ(start.values, saved); break;
+            case Expect::Readable:
+                EXPECT_FALSE(readable.empty());
+                for (const auto& [key, value] : readable) EXPECT_EQ(start.values.count(key), 1u) << key;
+                EXPECT_NE(start.lines[0].find("kept the " + std::to_string(start.values.size()) + " values"),
+                          std::string::npos)
+                    << start.lines[0];
+                break;
+            case Expect::Nothing:
+            case Expect::MemoryOnly: EXPECT_TRUE(start.values.empty()); break;
+        }
+        EXPECT_EQ(start.persistent, c.expect != Expect::MemoryOnly);
+        const auto aside = regular ? movedAside(file) : std::vector<fs::path>{};
+        if (c.expect == Expect::Readable || std::string(c.name) == "random bytes") {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(readFile(aside[0]), original) << "the damaged file is kept aside as it was";
+        } else {
+            EXPECT_TRUE(aside.empty());
+        }
+        if (start.persistent && !c.asUser) {
+            // The fresh file holds what was kept and the new save.
+            std::map<std::string, long long> expected = start.values;
+            expected["coin"] = 100;
+            std::map<std::string, long long> onDisk = fileContents(file);
+            onDisk.erase("note");
+            EXPECT_EQ(onDisk, expected);
+        } else if (regular) {
+            EXPECT_EQ(readFile(file), original) << "an unwritable file is left as it was";
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, AnEmptyPathKeepsNothingOnDisk) {
