@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/scene/Sprite.h"
 #include "game/app/KivoMainLayer.h"
 #include "game/app/KivoScreenManager.h"
@@ -9,6 +11,7 @@
 #include "game/ui/ToolView.h"
 #include "tests/e2e/PlaythroughFixture.h"
 #include "tests/game/ui/FixtureLayout.h"
+#include "tests/game/ui/FixtureViews.h"
 
 namespace kivo::test {
 namespace {
@@ -91,6 +94,44 @@ TEST_F(StorePlaythrough, LockedToolsOpenByVideoAndByCoins) {
     )"));
     EXPECT_EQ(KivoData::getInstance()->getCoinNum(), 2);
     EXPECT_EQ(session().app().settings().getIntegerForKey("coin", -1), 2);
+}
+
+// The ui fixtures' list, whose item 2 is locked: a tap on it offers the unlock for coins (the host
+// has no video ready before 3 s after launch), and it never comes out of the strip.
+TEST_F(StorePlaythrough, ALockedIconOfAListOpensTheCoinOffer) {
+    launch();
+    KivoScreenManager::getInstance()->changeScene(10, false);
+    auto list = FixtureList::create(LIST_VERTICAL);
+    ASSERT_TRUE(list);
+    list->setName("fixture_list");
+    list->setPosition(240, 60);
+    list->icon(1)->setName("locked_icon");
+    list->icon(0)->setName("free_icon");
+    KivoMainLayer::getInstance()->addChild(list);
+    KivoData::getInstance()->setCoinNum(3);
+
+    ASSERT_TRUE(play(R"(
+        wait 1.2
+        expect locked_icon/lock_ad_buy/lock picture lock_coin.png
+        expect free_icon/lock_ad_buy count 0
+        # Pulled sideways out of the strip, it stays in.
+        down locked_icon
+        move 200 380
+        move 120 380
+        expect drop_view count 0
+        up 120 380
+        expect buy count 0
+        wait 0.3
+        tap locked_icon
+        expect buy/buy/num text 3
+        expect host/video count 0
+        shot list-offer.png
+        tap buy/buy/close
+        expect buy count 0
+        expect locked_icon/lock_ad_buy count 1
+    )"));
+    EXPECT_EQ(list->icon(1)->clicks, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir() + "/shots/list-offer.png"));
 }
 
 }  // namespace
