@@ -15,7 +15,8 @@ namespace {
 using FixtureScreenPlaythrough = Playthrough;
 
 // The tray and the list of the ui fixtures on a screen of their own, played by a script: the tray
-// pages under a swipe, an icon comes out of the list, and the list slides away and back.
+// pages under a swipe, an icon comes out of the list, the list slides away and back, and a locked
+// icon offers its unlock.
 TEST_F(FixtureScreenPlaythrough, ATrayThatPagesAndAListThatSlides) {
     launch();
     // A screen without a view of its own; the fixtures take the main layer.
@@ -79,9 +80,28 @@ TEST_F(FixtureScreenPlaythrough, ATrayThatPagesAndAListThatSlides) {
         expect fixture_list visible true
         wait 0.5
         shot list-back.png
+        # The second icon is locked. The host has a video ready: a tap plays it, and once it
+        # closes the icon opens.
+        tap 290 394.8
+        expect video_loading count 1
+        expect host/video count 1
+        host video-close
+        wait 0.3
+        expect video_loading count 0
+        tap 290 394.8
+        # That used the video up: the next locked icon is offered for coins.
+        tap 290 198.88
+        expect buy/buy/close count 1
+        shot coin-offer.png
+        tap buy/buy/close
+        expect buy/buy/close count 0
     )"));
+    EXPECT_FALSE(list->icon(1)->getIsLock());
+    EXPECT_EQ(list->icon(1)->clicks, 1);
+    EXPECT_TRUE(list->icon(4)->getIsLock());
+    EXPECT_EQ(list->icon(4)->clicks, 0);
     for (const char* shot : {"tray-page1.png", "tray-page2.png", "tray-page3.png", "list-icon-out.png",
-                             "list-sliding.png", "list-away.png", "list-back.png"}) {
+                             "list-sliding.png", "list-away.png", "list-back.png", "coin-offer.png"}) {
         EXPECT_TRUE(std::filesystem::exists(dir() + "/shots/" + shot)) << shot;
     }
 }

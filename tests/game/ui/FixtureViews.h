@@ -84,10 +84,11 @@ public:
             const char* picture;
             int number;
         };
-        // Cells: 153.6 (three numbers), 100 (the small spark, widened) and 122.88 (four balls) high.
+        // Items 2 and 4 are locked (the list's even numbers). Cells: 153.6 (three numbers), 100 (the small
+        // spark, widened) and 122.88 (four balls) high.
         const Item items[] = {
             {"demo/number_1.png", 1}, {"demo/number_2.png", 2}, {"demo/number_3.png", -1},
-            {"demo/spark.png", 3},    {"demo/ball.png", 5},     {"demo/ball.png", 7},
+            {"demo/spark.png", 3},    {"demo/ball.png", 4},     {"demo/ball.png", 7},
             {"demo/ball.png", 9},     {"demo/ball.png", 11},
         };
         for (const Item& item : items) {

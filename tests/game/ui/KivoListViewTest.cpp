@@ -7,6 +7,9 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/KivoMainLayer.h"
 #include "game/app/KivoScreenManager.h"
+#include "game/host/KivoSDKManager.h"
+#include "game/store/KivoLockManager.h"
+#include "game/store/LockView.h"
 #include "game/ui/KivoListIconView.h"
 #include "game/ui/KivoListView.h"
 #include "tests/game/GameFixture.h"
@@ -175,6 +178,25 @@ TEST_F(KivoListViewTest, AShortSidewaysWiggleKeepsScrolling) {
     EXPECT_NEAR(offset().y, before.y + 100, 1e-3);
     test().up(kX - 40, kCellY[0] + 100);
     EXPECT_EQ(m_list->icon(0)->clicks, 0) << "a scroll is no tap";
+}
+
+TEST_F(KivoListViewTest, AnIconScrollingIntoViewShowsTheBadgeForTheVideoAvailabilityNow) {
+    // A row 140 wide shows only its first icon; the locked second one passed by at the start.
+    m_list->removeFromParent();
+    m_list = addList(LIST_HORIZONTAL);
+    auto badgePicture = [&] {
+        engine::Node* badge = m_list->icon(1)->getChildByName(KivoLockManager::kBadgeName);
+        engine::Node* picture = badge ? badge->getChildByName(LockView::kPictureName) : nullptr;
+        return picture ? picture->getPictureName() : std::string("none");
+    };
+    EXPECT_EQ(badgePicture(), LockView::kCoinPicture);
+    ASSERT_EQ(m_list->getTableView()->cellAtIndex(1), nullptr);
+    KivoSDKManager::getInstance()->onRewardVideoSuccess();
+    advance(0.3);
+    EXPECT_EQ(badgePicture(), LockView::kCoinPicture) << "off screen, no refresh reached it";
+    m_list->getTableView()->setContentOffset({-160, 0});
+    ASSERT_NE(m_list->getTableView()->cellAtIndex(1), nullptr);
+    EXPECT_EQ(badgePicture(), LockView::kVideoPicture);
 }
 
 }  // namespace
