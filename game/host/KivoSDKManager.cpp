@@ -10,10 +10,12 @@
 
 KivoSDKManager* KivoSDKManager::getInstance() { return kivoSingleton<KivoSDKManager>(); }
 
-void KivoSDKManager::callHost(const char* method) {
+bool KivoSDKManager::callHost(const char* method) {
     // A host without the method ignores the call.
-    (void)engine::App::current()->bridge().callStatic(kivo_host::kBridgeClass, method,
-                                                      kivo_host::kVoidSignature);
+    return engine::App::current()
+        ->bridge()
+        .callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature)
+        .found;
 }
 
 void KivoSDKManager::showBanner() {
@@ -32,7 +34,9 @@ void KivoSDKManager::showAmobInterstial() { callHost("showAdmobInterstitialAdJNI
 void KivoSDKManager::showRewardVideo() {
     KivoSoundManager::getInstance()->onStopBgSoundAD();
     KivoData::getInstance()->setRewardVideoSuccess(false);
-    callHost("showRewardVideoJNI");
+    // A host that cannot show it never reports a close: the game goes on as if the video had been
+    // shown and closed, so that the wait ring does not stay up for ever.
+    if (!callHost("showRewardVideoJNI")) onRewardVideoClose();
 }
 
 void KivoSDKManager::showExit() { callHost("showExit"); }

@@ -24,5 +24,6 @@ public:
     void registerNotifications();
 
 private:
-    static void callHost(const char* method);
+    // Whether the host has the method.
+    static bool callHost(const char* method);
 };

@@ -171,6 +171,17 @@ TEST_F(UnlockFlowTest, AVideoOpensTheItemWhenItClosesAndRefreshesTheOtherBadges)
     EXPECT_EQ(badgePicture(other), LockView::kCoinPicture);
 }
 
+TEST_F(UnlockFlowTest, AHostThatCannotShowTheVideoLeavesNoWaitRingAndTheItemOpens) {
+    app().bridge().unregisterAll();
+    setVideoReady(true);
+    KivoListIconView* icon = addIcon("makeup_erhuan_icon", 2);
+    KivoLockManager::getInstance()->onClickIconLock(icon);
+    EXPECT_EQ(loadingView(), nullptr);
+    advance(0.2);
+    EXPECT_FALSE(icon->getIsLock());
+    EXPECT_EQ(KivoData::getInstance()->getOpenLock(), nullptr);
+}
+
 TEST_F(UnlockFlowTest, AToolOpensByVideoAsANode) {
     setVideoReady(true);
     engine::Node* tool = addTool("ximiannai3", 2);
