@@ -150,7 +150,7 @@ void SaveFaceView::addListIcon(engine::Node* target, KivoListIconView* icon, con
     if (!flyer) return;
     KivoEffectLayer* effects = KivoEffectLayer::getInstance();
     effects->addChild(flyer);
-    flyer->setPosition(start);
+    flyer->setPosition(effects->convertToNodeSpace(start));
     flyer->setScale(KivoScreenManager::getInstance()->getScreenSmallScale());
 
     std::weak_ptr<engine::Node> weakFlyer = flyer;
