@@ -11,6 +11,7 @@
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/host/KivoSDKManager.h"
+#include "game/rewards/CollectionManager.h"
 #include "game/state/KivoData.h"
 #include "game/state/KivoLocalManager.h"
 #include "game/store/BuyView.h"
@@ -138,6 +139,7 @@ void KivoLockManager::onItemUnlocked(Node* item) {
     KivoSoundManager::getInstance()->onPlayEffect(kUnlockSound);
     KivoData::getInstance()->setOpenLock(nullptr);
     KivoLocalManager::getInstance()->onWriteLocal();
+    CollectionManager::getInstance()->onOpenCollect(CollectAchievement::FirstUnlock);
 }
 
 void KivoLockManager::changeLockIcon() {

@@ -61,7 +61,7 @@ public:
     void removeLockView(LockView* badge);
 
     // Where every unlock ends, by video or by coins, once the item's lock is gone: the burst, the
-    // chime, the pending lock cleared and the progress saved.
+    // chime, the pending lock cleared, the progress saved, and the first unlock's card.
     void onItemUnlocked(engine::Node* item);
 
 private:

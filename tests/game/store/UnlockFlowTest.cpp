@@ -4,6 +4,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressBar.h"
+#include "game/rewards/CollectionManager.h"
 #include "game/state/KivoData.h"
 #include "game/store/BuyConfimView.h"
 #include "game/store/BuyFailView.h"
@@ -180,6 +181,35 @@ TEST_F(UnlockFlowTest, AHostThatCannotShowTheVideoLeavesNoWaitRingAndTheItemOpen
     advance(0.2);
     EXPECT_FALSE(icon->getIsLock());
     EXPECT_EQ(KivoData::getInstance()->getOpenLock(), nullptr);
+}
+
+TEST_F(UnlockFlowTest, TheFirstUnlockEarnsACardAndLaterOnesNone) {
+    CollectionManager* cards = CollectionManager::getInstance();
+    auto openCards = [cards] {
+        int n = 0;
+        for (const CollectionEntry& card : cards->entries()) n += card.open;
+        return n;
+    };
+    KivoData::getInstance()->setCoinNum(10);
+    KivoLockManager::getInstance()->onClickIconLock(addIcon("dressup_erhuan_icon", 2));
+    test().tap("buy/buy/buy");
+    test().tap("buyconfim/no");
+    EXPECT_EQ(openCards(), 0);
+    EXPECT_FALSE(cards->getIsAchievementReached(CollectAchievement::FirstUnlock));
+
+    KivoLockManager::getInstance()->onClickIconLock(addIcon("dressup_erhuan_icon", 4));
+    test().tap("buy/buy/buy");
+    test().tap("buyconfim/yes");
+    EXPECT_EQ(openCards(), 1);
+    EXPECT_TRUE(cards->getIsAchievementReached(CollectAchievement::FirstUnlock));
+    EXPECT_EQ(cards->getNewOpenCollection(), 1);
+
+    setVideoReady(true);
+    KivoLockManager::getInstance()->onClickIconLock(addIcon("dressup_erhuan_icon", 6));
+    KivoSDKManager::getInstance()->onRewardVideoClose();
+    advance(0.2);
+    EXPECT_FALSE(KivoLockManager::getInstance()->getIconIsLock(addIcon("dressup_erhuan_icon", 6)));
+    EXPECT_EQ(openCards(), 1);
 }
 
 TEST_F(UnlockFlowTest, AToolOpensByVideoAsANode) {
