@@ -3,8 +3,12 @@
 
 JOBS ?= $(shell nproc)
 ARGS ?=
+# make soak: events for each seed, the seeds (A-B) and the kills during saves.
+EVENTS ?= 5000
+SEEDS ?= 1-8
+KILLS ?= 100
 
-.PHONY: run test deps configure-debug configure-release build-debug build-release bench clean format
+.PHONY: run test soak deps configure-debug configure-release build-debug build-release bench clean format
 
 deps:
 	@scripts/setup-deps
@@ -24,6 +28,9 @@ build-release: configure-release
 
 test: build-debug
 	@ctest --preset debug -j $(JOBS)
+
+soak: build-debug
+	@scripts/run-soak build/debug $(EVENTS) $(SEEDS) $(KILLS) $(JOBS)
 
 run: build-release
 	@scripts/run-game build/release $(ARGS)

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/resource/Image.h"
-#include "tests/desktop/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/desktop/DesktopFixture.h"
 #include "tests/support/LogCapture.h"
 

@@ -15,7 +15,8 @@ extern char** environ;
 
 namespace kivo::test {
 
-// A program started with pipes on its stdin, stdout and stderr, for driving the built binary.
+// A program started with pipes on its stdin, stdout and stderr, for driving the built binary from
+// tests and from the soak.
 class ChildProcess {
 public:
     explicit ChildProcess(const std::vector<std::string>& argv) {
@@ -63,7 +64,9 @@ public:
         m_in = -1;
     }
 
-    // The next line on stdout, or "" (with timedOut set) when none comes within the time.
+    // The next line on stdout, or "" (with timedOut set) when none comes within the time, or (with
+    // ended set) when stdout closed first. Meanwhile stderr is collected, so a child that writes a lot
+    // there never blocks on a full pipe.
     std::string readLine(int timeoutMs = 20000) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
@@ -73,46 +76,64 @@ public:
                 m_buffer.erase(0, nl + 1);
                 return line;
             }
+            if (m_out < 0) {
+                ended = true;
+                return {};
+            }
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || m_out < 0) {
+            if (left.count() <= 0) {
                 timedOut = true;
                 return {};
             }
-            pollfd fd{m_out, POLLIN, 0};
-            if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = ::read(m_out, chunk, sizeof chunk);
-            if (n <= 0) {
-                ::close(m_out);
-                m_out = -1;
-                continue;
-            }
-            m_buffer.append(chunk, static_cast<size_t>(n));
+            pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
+            if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+            readSome(fds[1], m_err, m_errors);
+            readSome(fds[0], m_out, m_buffer);
         }
     }
 
-    // Closes stdin, reads everything left and waits for the exit; returns the exit status (-1 when killed).
-    int finish(std::string* stdoutRest = nullptr, std::string* stderrText = nullptr) {
+    // Ends the child at once with `signal` (SIGKILL by default) and waits for it.
+    void kill(int signal = SIGKILL) {
+        if (m_pid <= 0 || m_waited) return;
+        ::kill(m_pid, signal);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_waited = true;
+    }
+
+    // Closes stdin, reads everything left and waits for the exit; returns the exit status (-1 when killed,
+    // with the signal in `exitSignal`). A child still running after `timeoutMs` is killed (timedOut set).
+    int finish(std::string* stdoutRest = nullptr, std::string* stderrText = nullptr, int timeoutMs = 60000) {
         closeInput();
         std::string rest = m_buffer;
-        std::string errors;
+        std::string errors = m_errors;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         // Both pipes at once: a child that fills one while we wait on the other would never end.
         while (m_out >= 0 || m_err >= 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
-            if (::poll(fds, 2, 60000) <= 0) break;
+            if (left.count() <= 0 || ::poll(fds, 2, static_cast<int>(left.count())) <= 0) {
+                timedOut = true;
+                ::kill(m_pid, SIGKILL);
+                break;
+            }
             readSome(fds[0], m_out, rest);
             readSome(fds[1], m_err, errors);
         }
         int status = 0;
-        ::waitpid(m_pid, &status, 0);
+        if (!m_waited) ::waitpid(m_pid, &status, 0);
         m_waited = true;
         if (stdoutRest) *stdoutRest = rest;
         if (stderrText) *stderrText = errors;
+        if (WIFSIGNALED(status)) exitSignal = WTERMSIG(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     bool timedOut = false;
+    bool ended = false;
+    int exitSignal = 0;
 
 private:
     static void readSome(const pollfd& polled, int& fd, std::string& into) {
@@ -133,6 +154,7 @@ private:
     int m_err = -1;
     bool m_waited = false;
     std::string m_buffer;
+    std::string m_errors;
 };
 
 }  // namespace kivo::test
