@@ -71,6 +71,21 @@ std::shared_ptr<const Image> TextureCache::getImage(std::string_view name) {
     return image;
 }
 
+Image TextureCache::copyImage(std::string_view name) {
+    std::shared_ptr<const Image> decoded = getImage(name);
+    return decoded ? *decoded : Image{};
+}
+
+bool TextureCache::checkSameSize(std::string_view firstName, const Image& first, std::string_view secondName,
+                                 const Image& second) {
+    if (first.width() == second.width() && first.height() == second.height()) return true;
+    if (m_reportedMismatches.emplace(std::string(firstName), std::string(secondName)).second) {
+        logError("pictures read together differ in size: ", firstName, " is ", first.width(), " x ",
+                 first.height(), ", ", secondName, " is ", second.width(), " x ", second.height());
+    }
+    return false;
+}
+
 void TextureCache::removeUnusedTextures() {
     std::erase_if(m_textures, [](const auto& entry) { return entry.second.use_count() == 1; });
     std::erase_if(m_images, [](const auto& entry) { return entry.second.use_count() == 1; });

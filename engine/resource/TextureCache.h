@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace engine {
 
@@ -34,6 +36,13 @@ public:
     // The decoded pixels of a picture file, cached like the textures (for reading pixels on the CPU).
     // Null (and one line on stderr) when the file is missing or cannot be decoded.
     std::shared_ptr<const Image> getImage(std::string_view name);
+    // A fresh, editable copy of a picture file's pixels, decoded once through the cache as above. An
+    // empty picture (and one line on stderr) when the file is missing or cannot be decoded.
+    Image copyImage(std::string_view name);
+    // Whether two pictures that are read together pixel for pixel have the same size. The first
+    // mismatch of a pair of names is reported by one line on stderr; later ones are silent.
+    bool checkSameSize(std::string_view firstName, const Image& first, std::string_view secondName,
+                       const Image& second);
 
     // Drops every texture and picture that nobody but the cache holds.
     void removeUnusedTextures();
@@ -47,6 +56,7 @@ private:
     FileSystem& m_files;
     std::unordered_map<std::string, std::shared_ptr<Texture>> m_textures;
     std::unordered_map<std::string, std::shared_ptr<const Image>> m_images;
+    std::set<std::pair<std::string, std::string>> m_reportedMismatches;
 };
 
 }  // namespace engine

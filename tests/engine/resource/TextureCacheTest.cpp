@@ -13,11 +13,13 @@
 #include "engine/resource/Image.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
 
 using namespace render_test;
+using kivo::test::stderrOf;
 
 int lineCount(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -117,6 +119,32 @@ TEST_F(TextureCacheTest, GetImageGivesTheDecodedPixels) {
     EXPECT_EQ(pixels->height(), 5);
     EXPECT_COLOR_NEAR(pixels->pixelAt(2, 4), kGreen, 0);
     EXPECT_EQ(cache().getImage("pics/green.png"), pixels);
+}
+
+TEST_F(TextureCacheTest, CopiedPicturesAreEditableWithoutTouchingTheCache) {
+    Image copy = cache().copyImage("red.png");
+    ASSERT_EQ(copy.width(), 4);
+    copy.fill(kBlue);
+    EXPECT_COLOR_NEAR(cache().copyImage("red.png").pixelAt(0, 0), kRed, 0);
+    EXPECT_COLOR_NEAR(cache().getImage("red.png")->pixelAt(3, 1), kRed, 0);
+
+    std::string log = stderrOf([&] { EXPECT_TRUE(cache().copyImage("nothing.png").empty()); });
+    EXPECT_EQ(lineCount(log), 1) << log;
+}
+
+TEST_F(TextureCacheTest, ASizeMismatchOfAPairIsReportedOnce) {
+    const Image red = cache().copyImage("red.png");
+    const Image green = cache().copyImage("green.png");
+    std::string log = stderrOf([&] {
+        EXPECT_TRUE(cache().checkSameSize("red.png", red, "red.png", red));
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(cache().checkSameSize("red.png", red, "green.png", green));
+    });
+    ASSERT_EQ(lineCount(log), 1) << log;
+    EXPECT_NE(log.find("red.png is 4 x 2"), std::string::npos) << log;
+    EXPECT_NE(log.find("green.png is 3 x 5"), std::string::npos) << log;
+    // Another pair is reported on its own.
+    log = stderrOf([&] { EXPECT_FALSE(cache().checkSameSize("green.png", green, "red.png", red)); });
+    EXPECT_EQ(lineCount(log), 1) << log;
 }
 
 }  // namespace

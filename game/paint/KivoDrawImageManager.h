@@ -1,0 +1,133 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Vec2.h"
+#include "game/paint/DrawImageIcon.h"
+#include "game/paint/DrawRect.h"
+
+namespace engine {
+class Image;
+}
+
+// The bottom of the paint engine: the canvases and sources by file name, the settings of the current
+// stroke step and the walk over the pixels of its rectangles.
+//
+// Paint coordinates: the point (x, y) of a picture of width W and height H is the pixel at byte offset
+// (W * (H - y) + x) * 4, so rows run from y = H at the top to y = 1 at the bottom and y = 0 lies
+// outside. A pixel is touched only when 0 <= x < W, 0 <= y <= H and its offset lies inside both the
+// canvas and the source; the source is read at the canvas's offset.
+class KivoDrawImageManager {
+public:
+    KivoDrawImageManager() = default;
+    virtual ~KivoDrawImageManager() = default;
+    KivoDrawImageManager(const KivoDrawImageManager&) = delete;
+    KivoDrawImageManager& operator=(const KivoDrawImageManager&) = delete;
+
+    virtual engine::Image* getInitImage() const { return m_initImage; }
+    virtual void setInitImage(engine::Image* image) { m_initImage = image; }
+    virtual engine::Image* getDrawImage() const { return m_drawImage; }
+    virtual void setDrawImage(engine::Image* image) { m_drawImage = image; }
+    virtual bool getIsAuto() const { return m_isAuto; }
+    virtual void setIsAuto(bool isAuto) { m_isAuto = isAuto; }
+    virtual int getRadius() const { return m_radius; }
+    virtual void setRadius(int radius) { m_radius = radius; }
+    virtual DRAWTYPE getDrawType() const { return m_drawType; }
+    virtual void setDrawType(DRAWTYPE type) { m_drawType = type; }
+
+    // The canvas (editable) or source (pristine) buffer registered under `name`; on first use the
+    // picture file `name` is decoded and registered. A file that cannot be decoded gives an empty
+    // buffer, on which every pixel rule touches nothing.
+    engine::Image& getInitImageIcon(const std::string& name);
+    engine::Image& getDrawImageIcon(const std::string& name);
+
+    // The rectangles of the step being applied.
+    const std::vector<DrawRect>& getRects() const { return m_rects; }
+    std::vector<DrawRect>& rects() { return m_rects; }
+    // Whether the last applied step wrote any pixel.
+    bool getIsChanged() const { return m_changed; }
+
+    // The box of pixels the last applied step wrote, in picture pixels with y from the top (as
+    // textures are updated); empty when nothing was written.
+    struct ChangedBox {
+        int left = 0;
+        int top = 0;
+        int right = -1;  // inclusive
+        int bottom = -1;
+        bool empty() const { return right < left || bottom < top; }
+    };
+    const ChangedBox& getChangedBox() const { return m_changedBox; }
+
+protected:
+    DrawImageIcon& canvasIcon(const std::string& name);
+    // Decodes `file` again into every canvas registered under `name`.
+    void reloadCanvases(const std::string& name, const std::string& file);
+
+    // Clears the changed flag and box before a rule is applied.
+    void beginApply();
+    // Calls run(firstPixel, count, firstX, y) for each run of one row of `rect` that the coordinate
+    // rule (and, for a circular rect, the circle of the current radius) lets through. firstPixel is
+    // the pixel index (byte offset / 4) of the run's first pixel. Rows are visited in no particular
+    // order; a rect's pixels are each visited once.
+    template <class Run>
+    void forEachRun(const DrawRect& rect, Run&& run);
+
+    std::vector<DrawRect> m_rects;
+    std::vector<DrawImageIcon> m_canvases;
+    std::vector<DrawImageIcon> m_sources;
+    bool m_changed = false;
+    engine::Image* m_initImage = nullptr;
+    engine::Image* m_drawImage = nullptr;
+    bool m_isAuto = false;
+    int m_radius = 0;
+    DRAWTYPE m_drawType = DRAW_COPY;
+    engine::Vec2 m_lastPoint;
+    ChangedBox m_changedBox;
+
+private:
+    void noteChanged(int row, int firstX, int lastX);
+};
+
+// Largest k >= 0 with k * k <= n, for n >= 0.
+inline int64_t kivoSquareRootFloor(int64_t n) {
+    auto k = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (k > 0 && k * k > n) --k;
+    while ((k + 1) * (k + 1) <= n) ++k;
+    return k;
+}
+
+template <class Run>
+void KivoDrawImageManager::forEachRun(const DrawRect& rect, Run&& run) {
+    if (!m_initImage || !m_drawImage) return;
+    const int64_t width = m_initImage->width();
+    const int64_t height = m_initImage->height();
+    // Pixels whose offset lies outside either buffer are skipped.
+    const auto limit = static_cast<int64_t>(std::min(m_initImage->dataSize(), m_drawImage->dataSize()) / 4);
+    if (width <= 0 || height <= 0 || limit <= 0) return;
+    const int64_t radius = m_radius;
+    const int64_t yLow = std::max<int64_t>(rect.minY, 1);
+    const int64_t yHigh = std::min<int64_t>(rect.maxY, height);
+    for (int64_t y = yLow; y <= yHigh; ++y) {
+        int64_t xLow = std::max<int64_t>(rect.minX, 0);
+        int64_t xHigh = std::min<int64_t>(rect.maxX, width - 1);
+        if (rect.circular) {
+            const int64_t dy = y - rect.centreY;
+            if (dy >= radius || dy <= -radius) continue;
+            // (x - cx)^2 < r^2 - dy^2  <=>  |x - cx| <= floor(sqrt(r^2 - dy^2 - 1))
+            const int64_t reach = kivoSquareRootFloor(radius * radius - dy * dy - 1);
+            xLow = std::max(xLow, rect.centreX - reach);
+            xHigh = std::min(xHigh, rect.centreX + reach);
+        }
+        const int64_t row = height - y;
+        xHigh = std::min(xHigh, limit - row * width - 1);
+        if (xLow > xHigh) continue;
+        noteChanged(static_cast<int>(row), static_cast<int>(xLow), static_cast<int>(xHigh));
+        run(static_cast<size_t>(row * width + xLow), static_cast<size_t>(xHigh - xLow + 1),
+            static_cast<int>(xLow), static_cast<int>(y));
+    }
+}
