@@ -25,7 +25,9 @@ namespace {
 constexpr int kCanvas = 512;
 constexpr int kRadius = 30;
 const engine::Vec2 kFrom{240.0f, 250.0f};
-const engine::Vec2 kTo{260.0f, 250.0f};  // a 20-pixel move
+// Two 20-pixel moves: along a row, and slanted (16 across, 12 up), where the strips do not line up.
+const engine::Vec2 kAcross{260.0f, 250.0f};
+const engine::Vec2 kSlanted{256.0f, 262.0f};
 
 engine::Image noise(uint32_t seed) {
     std::mt19937 random(seed);
@@ -37,7 +39,7 @@ engine::Image noise(uint32_t seed) {
 // The engine's stages of a step, without the upload: build the rects, apply the rule.
 class EngineStep : public KivoDrawManager {
 public:
-    EngineStep(engine::Image& canvas, engine::Image& source, DRAWTYPE type) {
+    EngineStep(engine::Image& canvas, engine::Image& source, DRAWTYPE type, engine::Vec2 to) : m_to(to) {
         setInitImage(&canvas);
         setDrawImage(&source);
         setDrawType(type);
@@ -46,7 +48,7 @@ public:
     }
     void run() {
         rects().clear();
-        onDecodeDrawImage(kFrom, kTo);
+        onDecodeDrawImage(kFrom, m_to);
         if (getDrawType() == DRAW_COPY) {
             drawCopyData();
         } else {
@@ -54,12 +56,15 @@ public:
         }
         rects().clear();
     }
+
+private:
+    engine::Vec2 m_to;
 };
 
 // Pixel visits of one step that pass the coordinate rule: the bytes it touches are 4 per visit.
-size_t touchedBytes(DRAWTYPE type) {
+size_t touchedBytes(DRAWTYPE type, engine::Vec2 to) {
     size_t visits = 0;
-    for (const DrawRect& rect : paint_reference::strokeRects(kFrom, kTo, kRadius, type, true)) {
+    for (const DrawRect& rect : paint_reference::strokeRects(kFrom, to, kRadius, type, true)) {
         for (int x = rect.minX; x <= rect.maxX; ++x) {
             for (int y = rect.minY; y <= rect.maxY; ++y) {
                 if (x < 0 || x >= kCanvas || y < 1 || y > kCanvas) continue;
@@ -75,10 +80,10 @@ size_t touchedBytes(DRAWTYPE type) {
     return visits * 4;
 }
 
-void engineStep(benchmark::State& state, DRAWTYPE type) {
+void engineStep(benchmark::State& state, DRAWTYPE type, engine::Vec2 to) {
     engine::Image canvas = noise(1);
     engine::Image source = noise(2);
-    EngineStep step(canvas, source, type);
+    EngineStep step(canvas, source, type, to);
     for (auto _ : state) {
         step.run();
         benchmark::DoNotOptimize(canvas.data());
@@ -86,24 +91,24 @@ void engineStep(benchmark::State& state, DRAWTYPE type) {
     }
 }
 
-void referenceStep(benchmark::State& state, DRAWTYPE type) {
+void referenceStep(benchmark::State& state, DRAWTYPE type, engine::Vec2 to) {
     engine::Image canvas = noise(1);
     engine::Image source = noise(2);
     for (auto _ : state) {
-        paint_reference::apply(canvas, source, paint_reference::strokeRects(kFrom, kTo, kRadius, type, true),
+        paint_reference::apply(canvas, source, paint_reference::strokeRects(kFrom, to, kRadius, type, true),
                                kRadius, type);
         benchmark::DoNotOptimize(canvas.data());
         benchmark::ClobberMemory();
     }
 }
 
-void memcpyOfTouched(benchmark::State& state, DRAWTYPE type) {
-    const size_t bytes = touchedBytes(type);
+void memcpyOfTouched(benchmark::State& state, DRAWTYPE type, engine::Vec2 to) {
+    const size_t bytes = touchedBytes(type, to);
     std::vector<uint8_t> from(bytes, 7);
-    std::vector<uint8_t> to(bytes, 0);
+    std::vector<uint8_t> into(bytes, 0);
     for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
+        std::memcpy(into.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(into.data());
         benchmark::ClobberMemory();
     }
     state.counters["bytes"] = static_cast<double>(bytes);
@@ -120,7 +125,7 @@ struct UploadRig {
         canvas = noise(1);
         source = noise(2);
         texture = engine::Texture::createFromImage(app->renderer(), canvas, engine::TextureUsage::Streaming);
-        EngineStep step(canvas, source, DRAW_COPY);
+        EngineStep step(canvas, source, DRAW_COPY, kAcross);
         step.run();
         box = step.getChangedBox();
     }
@@ -150,12 +155,18 @@ void uploadWholeCanvas(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(rig.texture->update(rig.canvas));
 }
 
-BENCHMARK_CAPTURE(engineStep, copy, DRAW_COPY);
-BENCHMARK_CAPTURE(referenceStep, copy, DRAW_COPY);
-BENCHMARK_CAPTURE(memcpyOfTouched, copy, DRAW_COPY);
-BENCHMARK_CAPTURE(engineStep, blend, DRAW_CLEAR);
-BENCHMARK_CAPTURE(referenceStep, blend, DRAW_CLEAR);
-BENCHMARK_CAPTURE(memcpyOfTouched, blend, DRAW_CLEAR);
+BENCHMARK_CAPTURE(engineStep, copy_across, DRAW_COPY, kAcross);
+BENCHMARK_CAPTURE(referenceStep, copy_across, DRAW_COPY, kAcross);
+BENCHMARK_CAPTURE(memcpyOfTouched, copy_across, DRAW_COPY, kAcross);
+BENCHMARK_CAPTURE(engineStep, copy_slanted, DRAW_COPY, kSlanted);
+BENCHMARK_CAPTURE(referenceStep, copy_slanted, DRAW_COPY, kSlanted);
+BENCHMARK_CAPTURE(memcpyOfTouched, copy_slanted, DRAW_COPY, kSlanted);
+BENCHMARK_CAPTURE(engineStep, blend_across, DRAW_CLEAR, kAcross);
+BENCHMARK_CAPTURE(referenceStep, blend_across, DRAW_CLEAR, kAcross);
+BENCHMARK_CAPTURE(memcpyOfTouched, blend_across, DRAW_CLEAR, kAcross);
+BENCHMARK_CAPTURE(engineStep, blend_slanted, DRAW_CLEAR, kSlanted);
+BENCHMARK_CAPTURE(referenceStep, blend_slanted, DRAW_CLEAR, kSlanted);
+BENCHMARK_CAPTURE(memcpyOfTouched, blend_slanted, DRAW_CLEAR, kSlanted);
 BENCHMARK(uploadChangedBox);
 BENCHMARK(uploadWholeCanvas);
 
@@ -184,16 +195,23 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* rule : {"copy", "blend"}) {
-        const double engineNs = reporter.time(std::string("engineStep/") + rule);
-        const double referenceNs = reporter.time(std::string("referenceStep/") + rule);
-        const double memcpyNs = reporter.time(std::string("memcpyOfTouched/") + rule);
+    struct Case {
+        const char* name;
+        DRAWTYPE type;
+        engine::Vec2 to;
+    };
+    for (const Case& c :
+         {Case{"copy_across", DRAW_COPY, kAcross}, Case{"copy_slanted", DRAW_COPY, kSlanted},
+          Case{"blend_across", DRAW_CLEAR, kAcross}, Case{"blend_slanted", DRAW_CLEAR, kSlanted}}) {
+        const double engineNs = reporter.time(std::string("engineStep/") + c.name);
+        const double referenceNs = reporter.time(std::string("referenceStep/") + c.name);
+        const double memcpyNs = reporter.time(std::string("memcpyOfTouched/") + c.name);
         if (engineNs <= 0.0 || referenceNs <= 0.0 || memcpyNs <= 0.0) continue;
         std::printf(
             "summary: paint_bench %s step (radius %d, 20-pixel move, %zu bytes touched): engine %.2f us, "
             "reference %.2f us, reference/engine %.1f (goal >= 8), engine/memcpy %.2f (goal <= 3)\n",
-            rule, kRadius, touchedBytes(std::string(rule) == "copy" ? DRAW_COPY : DRAW_CLEAR),
-            engineNs / 1000.0, referenceNs / 1000.0, referenceNs / engineNs, engineNs / memcpyNs);
+            c.name, kRadius, touchedBytes(c.type, c.to), engineNs / 1000.0, referenceNs / 1000.0,
+            referenceNs / engineNs, engineNs / memcpyNs);
     }
     const double boxNs = reporter.time("uploadChangedBox");
     const double wholeNs = reporter.time("uploadWholeCanvas");

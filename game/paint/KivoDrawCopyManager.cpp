@@ -4,9 +4,24 @@
 
 void KivoDrawCopyManager::drawCopyData() {
     beginApply();
+    if (!m_initImage || !m_drawImage) return;
+    // A copied pixel is the source pixel however often it is copied, so all rects are gathered into
+    // rows and each row's run is copied once.
+    prepareSpans(true);
+    auto copy = spanRunner([this](size_t pixel, size_t count) { drawCopyImage(pixel, count); });
     for (const DrawRect& rect : m_rects) {
-        forEachRun(rect, [this](size_t pixel, size_t count, int, int) { drawCopyImage(pixel, count); });
+        int r0 = 0, r1 = 0, x0 = 0, x1 = 0;
+        if (!clipRect(rect, r0, r1, x0, x1)) continue;
+        if (!rect.circular) {
+            m_spans.add(r0, r1, x0, x1, copy);
+            continue;
+        }
+        for (int row = r0; row <= r1; ++row) {
+            int low = x0, high = x1;
+            if (circleRow(rect, row, low, high)) m_spans.add(row, row, low, high, copy);
+        }
     }
+    m_spans.flush(copy);
 }
 
 void KivoDrawCopyManager::drawCopyImage(size_t pixel, size_t count) {

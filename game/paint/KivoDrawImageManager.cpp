@@ -54,3 +54,47 @@ void KivoDrawImageManager::noteChanged(int row, int firstX, int lastX) {
     m_changedBox.top = std::min(m_changedBox.top, row);
     m_changedBox.bottom = std::max(m_changedBox.bottom, row);
 }
+
+bool KivoDrawImageManager::clipRect(const DrawRect& rect, int& r0, int& r1, int& x0, int& x1) const {
+    if (!m_initImage || !m_drawImage) return false;
+    const int width = m_initImage->width();
+    const int height = m_initImage->height();
+    const int yLow = std::max(rect.minY, 1);
+    const int yHigh = std::min(rect.maxY, height);
+    x0 = std::max(rect.minX, 0);
+    x1 = std::min(rect.maxX, width - 1);
+    if (yLow > yHigh || x0 > x1) return false;
+    r0 = height - yHigh;
+    r1 = height - yLow;
+    return true;
+}
+
+bool KivoDrawImageManager::circleRow(const DrawRect& rect, int row, int& x0, int& x1) {
+    const int64_t dy = static_cast<int64_t>(m_initImage->height() - row) - rect.centreY;
+    const int64_t radius = m_radius;
+    if (dy >= radius || dy <= -radius) return false;
+    // (x - cx)^2 + dy^2 < r^2  <=>  |x - cx| <= floor(sqrt(r^2 - dy^2 - 1)); kept by row for the
+    // usual radii.
+    constexpr int kMaxCachedRadius = 4096;
+    int64_t reach = 0;
+    if (m_radius <= kMaxCachedRadius) {
+        if (m_circleRadius != m_radius) {
+            m_circleReach.resize(static_cast<size_t>(m_radius));
+            for (int d = 0; d < m_radius; ++d) {
+                m_circleReach[static_cast<size_t>(d)] =
+                    static_cast<int>(kivoSquareRootFloor(radius * radius - d * d - 1));
+            }
+            m_circleRadius = m_radius;
+        }
+        reach = m_circleReach[static_cast<size_t>(dy < 0 ? -dy : dy)];
+    } else {
+        reach = kivoSquareRootFloor(radius * radius - dy * dy - 1);
+    }
+    x0 = static_cast<int>(std::max<int64_t>(x0, rect.centreX - reach));
+    x1 = static_cast<int>(std::min<int64_t>(x1, rect.centreX + reach));
+    return x0 <= x1;
+}
+
+void KivoDrawImageManager::prepareSpans(bool mayOverlap) {
+    if (m_initImage) m_spans.reset(m_initImage->height(), mayOverlap);
+}

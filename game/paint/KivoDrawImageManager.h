@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Vec2.h"
 #include "game/paint/DrawImageIcon.h"
+#include "game/paint/DrawRowSpans.h"
 #include "game/paint/DrawRect.h"
 
 namespace engine {
@@ -77,6 +79,23 @@ protected:
     template <class Run>
     void forEachRun(const DrawRect& rect, Run&& run);
 
+    // The rect cut to the picture: picture rows r0..r1 (from the top) and columns x0..x1; false when
+    // nothing of it lies on the picture. Circles and the buffers' lengths are not considered.
+    bool clipRect(const DrawRect& rect, int& r0, int& r1, int& x0, int& x1) const;
+    // The columns of picture row `row` inside a circular rect, cut to x0..x1; false when none.
+    bool circleRow(const DrawRect& rect, int row, int& x0, int& x1);
+    // Empties m_spans for the current canvas.
+    void prepareSpans(bool mayOverlap);
+    // A run(row, low, high) for m_spans: cuts the run to both buffers, notes the change and calls
+    // apply(firstPixel, count).
+    template <class Apply>
+    auto spanRunner(Apply&& apply);
+
+    DrawRowSpans m_spans;
+    // Half-widths of the circle of m_circleRadius, by distance from its centre row.
+    std::vector<int> m_circleReach;
+    int m_circleRadius = -1;
+
     std::vector<DrawRect> m_rects;
     std::vector<DrawImageIcon> m_canvases;
     std::vector<DrawImageIcon> m_sources;
@@ -101,33 +120,32 @@ inline int64_t kivoSquareRootFloor(int64_t n) {
     return k;
 }
 
+template <class Apply>
+auto KivoDrawImageManager::spanRunner(Apply&& apply) {
+    const int64_t width = m_initImage->width();
+    const auto limit = static_cast<int64_t>(std::min(m_initImage->dataSize(), m_drawImage->dataSize()) / 4);
+    return [this, width, limit, apply = std::forward<Apply>(apply)](int row, int low, int high) {
+        const int64_t last = std::min<int64_t>(high, limit - row * width - 1);
+        if (low > last) return;
+        noteChanged(row, low, static_cast<int>(last));
+        apply(static_cast<size_t>(row * width + low), static_cast<size_t>(last - low + 1));
+    };
+}
+
 template <class Run>
 void KivoDrawImageManager::forEachRun(const DrawRect& rect, Run&& run) {
-    if (!m_initImage || !m_drawImage) return;
+    int r0 = 0, r1 = 0, x0 = 0, x1 = 0;
+    if (!clipRect(rect, r0, r1, x0, x1)) return;
     const int64_t width = m_initImage->width();
-    const int64_t height = m_initImage->height();
+    const int height = m_initImage->height();
     // Pixels whose offset lies outside either buffer are skipped.
     const auto limit = static_cast<int64_t>(std::min(m_initImage->dataSize(), m_drawImage->dataSize()) / 4);
-    if (width <= 0 || height <= 0 || limit <= 0) return;
-    const int64_t radius = m_radius;
-    const int64_t yLow = std::max<int64_t>(rect.minY, 1);
-    const int64_t yHigh = std::min<int64_t>(rect.maxY, height);
-    for (int64_t y = yLow; y <= yHigh; ++y) {
-        int64_t xLow = std::max<int64_t>(rect.minX, 0);
-        int64_t xHigh = std::min<int64_t>(rect.maxX, width - 1);
-        if (rect.circular) {
-            const int64_t dy = y - rect.centreY;
-            if (dy >= radius || dy <= -radius) continue;
-            // (x - cx)^2 < r^2 - dy^2  <=>  |x - cx| <= floor(sqrt(r^2 - dy^2 - 1))
-            const int64_t reach = kivoSquareRootFloor(radius * radius - dy * dy - 1);
-            xLow = std::max(xLow, rect.centreX - reach);
-            xHigh = std::min(xHigh, rect.centreX + reach);
-        }
-        const int64_t row = height - y;
-        xHigh = std::min(xHigh, limit - row * width - 1);
-        if (xLow > xHigh) continue;
-        noteChanged(static_cast<int>(row), static_cast<int>(xLow), static_cast<int>(xHigh));
-        run(static_cast<size_t>(row * width + xLow), static_cast<size_t>(xHigh - xLow + 1),
-            static_cast<int>(xLow), static_cast<int>(y));
+    for (int row = r0; row <= r1; ++row) {
+        int low = x0, high = x1;
+        if (rect.circular && !circleRow(rect, row, low, high)) continue;
+        const int64_t last = std::min<int64_t>(high, limit - row * width - 1);
+        if (low > last) continue;
+        noteChanged(row, low, static_cast<int>(last));
+        run(static_cast<size_t>(row * width + low), static_cast<size_t>(last - low + 1), low, height - row);
     }
 }

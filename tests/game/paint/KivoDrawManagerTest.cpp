@@ -1,5 +1,6 @@
 #include "game/paint/KivoDrawManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -193,6 +194,36 @@ TEST_F(DrawManagerTest, BlendStripsAreOnePixelThickAndEachPassBlendsAgain) {
     EXPECT_EQ(at(image, 55, 50).r, 163);
     EXPECT_EQ(at(image, 65, 50).r, 102);  // stamp only, beyond the last strip
     EXPECT_EQ(at(image, 55, 50).a, 255);
+}
+
+TEST(DrawBlendRule, EveryPairOfChannelValuesBlendsAsTheFloatRule) {
+    // Canvas channel = column, source channel = row: one pass over the whole picture meets all 65536
+    // pairs, in runs long and short enough for every path of the blend.
+    Image canvas(256, 256);
+    Image source(256, 256);
+    for (int row = 0; row < 256; ++row) {
+        for (int x = 0; x < 256; ++x) {
+            canvas.setPixel(x, row, Color4B{uint8_t(x), uint8_t(255 - x), uint8_t(x), uint8_t(x)});
+            source.setPixel(x, row, Color4B{uint8_t(row), uint8_t(row), uint8_t(255 - row), uint8_t(row)});
+        }
+    }
+    const Image before = canvas;
+    KivoDrawManager paint;
+    paint.setInitImage(&canvas);
+    paint.setDrawImage(&source);
+    paint.setRadius(30);
+    // One rect per row, cut into runs of 1 to 37 pixels.
+    for (int y = 1; y <= 256; ++y) {
+        for (int x = 0, width = 1 + y % 37; x < 256; x += width) {
+            paint.rects().push_back(DrawRect{x, std::min(x + width - 1, 255), y, y, x, y, false});
+        }
+    }
+    paint.drawClearData();
+    for (size_t i = 0; i < canvas.dataSize(); ++i) {
+        const float kept = static_cast<float>(before.data()[i]) * 0.6f;
+        const float mixed = kept + static_cast<float>(source.data()[i]) * 0.4f;
+        ASSERT_EQ(canvas.data()[i], static_cast<uint8_t>(static_cast<int>(mixed))) << "byte " << i;
+    }
 }
 
 TEST_F(DrawManagerTest, RubbingOneSpotWithTheBlendConvergesToTheSourceAsPointSixToTheN) {
