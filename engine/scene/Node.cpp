@@ -17,6 +17,13 @@ uint8_t multiply(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 12
 Color3B multiply(const Color3B& a, const Color3B& b) {
     return {multiply(a.r, b.r), multiply(a.g, b.g), multiply(a.b, b.b)};
 }
+
+// Children come in arrival order, so a stable sort on z alone breaks ties by arrival.
+std::vector<std::shared_ptr<Node>> sortedForDrawing(std::vector<std::shared_ptr<Node>> children) {
+    std::stable_sort(children.begin(), children.end(),
+                     [](const auto& a, const auto& b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+    return children;
+}
 }  // namespace
 
 std::shared_ptr<Node> Node::create() { return makeNode<Node>(); }
@@ -38,7 +45,7 @@ bool Node::init() { return true; }
 void Node::setLocalZOrder(int z) {
     if (z == m_localZOrder) return;
     m_localZOrder = z;
-    if (m_parent) m_parent->m_childrenDirty = true;
+    if (m_parent) m_parent->invalidateDrawOrder();
 }
 
 void Node::setPosition(const Vec2& position) {
@@ -141,7 +148,7 @@ void Node::insertChild(const std::shared_ptr<Node>& child, int localZOrder) {
     child->m_orderOfArrival = g_nextArrival++;
     child->m_parent = this;
     m_children.push_back(child);
-    m_childrenDirty = true;
+    invalidateDrawOrder();
     if (m_running) child->onEnter();
 }
 
@@ -166,6 +173,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     // Keep the child alive until it has fully left: its exit and cleanup may drop the last owner.
     std::shared_ptr<Node> child = m_children[index];
     m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
+    invalidateDrawOrder();
     if (child->m_running) child->onExit();
     if (cleanup) child->cleanup();
     child->m_parent = nullptr;
@@ -174,6 +182,7 @@ void Node::detachChild(size_t index, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<std::shared_ptr<Node>> children;
     children.swap(m_children);
+    invalidateDrawOrder();
     for (auto& child : children) {
         if (child->m_running) child->onExit();
         if (cleanup) child->cleanup();
@@ -185,42 +194,46 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (m_parent) m_parent->removeChild(this, cleanup);
 }
 
-// Among children of the same name or tag the earliest arrival wins: the answer must not change
-// when the children are sorted for drawing.
 Node* Node::getChildByName(std::string_view name) const {
-    Node* found = nullptr;
     for (const auto& child : m_children) {
-        if (child->m_name == name && (!found || child->m_orderOfArrival < found->m_orderOfArrival)) {
-            found = child.get();
-        }
+        if (child->m_name == name) return child.get();
     }
-    return found;
+    return nullptr;
 }
 
 Node* Node::getChildByTag(int tag) const {
-    Node* found = nullptr;
     for (const auto& child : m_children) {
-        if (child->m_tag == tag && (!found || child->m_orderOfArrival < found->m_orderOfArrival)) {
-            found = child.get();
-        }
+        if (child->m_tag == tag) return child.get();
     }
-    return found;
+    return nullptr;
 }
 
-void Node::sortChildrenIfNeeded() const {
-    if (!m_childrenDirty) return;
-    std::stable_sort(m_children.begin(), m_children.end(), [](const auto& a, const auto& b) {
-        if (a->m_localZOrder != b->m_localZOrder) return a->m_localZOrder < b->m_localZOrder;
-        return a->m_orderOfArrival < b->m_orderOfArrival;
-    });
-    m_childrenDirty = false;
+void Node::invalidateDrawOrder() {
+    m_drawOrderDirty = true;
+    // Outside a walk the stale order is let go at once, so that it keeps no removed child alive.
+    if (m_drawOrderWalks == 0) m_drawOrder.clear();
+}
+
+const std::vector<std::shared_ptr<Node>>& Node::drawOrder() {
+    if (m_drawOrderDirty && m_drawOrderWalks == 0) {
+        m_drawOrder = sortedForDrawing(m_children);
+        m_drawOrderDirty = false;
+    }
+    return m_drawOrder;
+}
+
+void Node::endDrawOrderWalk() {
+    if (--m_drawOrderWalks == 0 && m_drawOrderDirty) m_drawOrder.clear();
 }
 
 std::vector<Node*> Node::getSortedChildren() const {
-    sortChildrenIfNeeded();
     std::vector<Node*> out;
     out.reserve(m_children.size());
-    for (const auto& child : m_children) out.push_back(child.get());
+    if (m_drawOrderDirty) {
+        for (const auto& child : sortedForDrawing(m_children)) out.push_back(child.get());
+    } else {
+        for (const auto& child : m_drawOrder) out.push_back(child.get());
+    }
     return out;
 }
 
@@ -321,23 +334,29 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     uint8_t childOpacity = m_cascadeOpacity ? m_displayedOpacity : 255;
     Color3B childColor = m_cascadeColor ? m_displayedColor : Color3B::WHITE;
 
-    sortChildrenIfNeeded();
-    // Drawing must not change the children; a snapshot is not needed, but keep the owners alive.
+    // A draw may add or remove children, even this node's: the walk holds the order it started with,
+    // which keeps every child it visits alive, and skips a child that left on the way.
+    const auto& children = drawOrder();
+    ++m_drawOrderWalks;
     size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) {
-        m_children[i]->visit(renderer, toWorld, childOpacity, childColor);
+    for (; i < children.size() && children[i]->m_localZOrder < 0; ++i) {
+        if (children[i]->m_parent == this) children[i]->visit(renderer, toWorld, childOpacity, childColor);
     }
     draw(renderer, toWorld);
-    for (; i < m_children.size(); ++i) m_children[i]->visit(renderer, toWorld, childOpacity, childColor);
+    for (; i < children.size(); ++i) {
+        if (children[i]->m_parent == this) children[i]->visit(renderer, toWorld, childOpacity, childColor);
+    }
+    endDrawOrderWalk();
 }
 
 void Node::collectInDrawOrder(std::vector<Node*>& out) {
-    sortChildrenIfNeeded();
+    const auto& children = drawOrder();
+    ++m_drawOrderWalks;
     size_t i = 0;
-    for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i)
-        m_children[i]->collectInDrawOrder(out);
+    for (; i < children.size() && children[i]->m_localZOrder < 0; ++i) children[i]->collectInDrawOrder(out);
     out.push_back(this);
-    for (; i < m_children.size(); ++i) m_children[i]->collectInDrawOrder(out);
+    for (; i < children.size(); ++i) children[i]->collectInDrawOrder(out);
+    endDrawOrderWalk();
 }
 
 }  // namespace engine

@@ -123,17 +123,17 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
 
     Node* getParent() const { return m_parent; }
-    // In arrival order until the next draw; sorted by z-order after it.
+    // In the order they were added; drawing never reorders them.
     const std::vector<std::shared_ptr<Node>>& getChildren() const { return m_children; }
     size_t getChildrenCount() const { return m_children.size(); }
-    // The first child added with that name or tag (also after the children were sorted for drawing).
+    // The first child added with that name or tag.
     Node* getChildByName(std::string_view name) const;
     Node* getChildByTag(int tag) const;
     template <class T>
     T* getChildByName(std::string_view name) const {
         return dynamic_cast<T*>(getChildByName(name));
     }
-    // Children in drawing order (z-order, then arrival).
+    // Children in drawing order (z-order, then arrival); a copy, so the caller may change the children.
     std::vector<Node*> getSortedChildren() const;
     std::shared_ptr<Node> sharedFromThis() { return shared_from_this(); }
 
@@ -188,12 +188,16 @@ protected:
         (void)renderer;
         (void)toWorld;
     }
-    void sortChildrenIfNeeded() const;
 
 private:
     void insertChild(const std::shared_ptr<Node>& child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
     void markTransformDirty() { m_transformDirty = true; }
+    // The children in drawing order, rebuilt after an add, a removal or a z change. While a walk over
+    // it is under way it is left alone: it holds the walked children until the walk ends.
+    const std::vector<std::shared_ptr<Node>>& drawOrder();
+    void invalidateDrawOrder();
+    void endDrawOrderWalk();
 
     std::string m_name;
     int m_tag = kInvalidTag;
@@ -214,8 +218,10 @@ private:
     Size m_contentSize;
 
     Node* m_parent = nullptr;
-    mutable std::vector<std::shared_ptr<Node>> m_children;
-    mutable bool m_childrenDirty = false;
+    std::vector<std::shared_ptr<Node>> m_children;   // arrival order
+    std::vector<std::shared_ptr<Node>> m_drawOrder;  // empty while stale and no walk is under way
+    bool m_drawOrderDirty = false;
+    int m_drawOrderWalks = 0;
 
     bool m_running = false;
     bool m_paused = false;

@@ -259,12 +259,12 @@ TEST_F(TimelineTest, LoopsBackToItsStartFrameAndNeverFinishes) {
 TEST_F(TimelineTest, FindsNodesByNameAndSkipsThoseThatAreGone) {
     std::shared_ptr<Node> root = makeTree();
     Node* box = root->getChildByName("box");
-    // Another node drawn first changes the children's order, not what the tracks find.
+    // Another node drawn first changes the drawing order, not what the tracks find.
     auto other = Node::create();
     other->setName("other");
     root->addChild(other, -1);
     m_app.app().render();
-    ASSERT_EQ(root->getChildren().front().get(), other.get());
+    ASSERT_EQ(root->getSortedChildren().front(), other.get());
 
     std::shared_ptr<Timeline> timeline = makeTimeline();
     timeline->gotoFrameAndPlay(0, false);

@@ -182,6 +182,89 @@ TEST(NodeOrder, DrawingOrderFollowsZThenArrival) {
     EXPECT_EQ(sorted.back(), d.get());
 }
 
+// A node whose draw runs a hook and is logged, for walks that change the tree under them.
+class DrawProbe : public Node {
+public:
+    DrawProbe(std::string name, std::vector<std::string>& log) : m_log(log) { setName(std::move(name)); }
+    std::function<void()> onDraw;
+
+protected:
+    void draw(Renderer&, const AffineTransform&) override {
+        m_log.push_back(getName());
+        if (onDraw) onDraw();
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+// Drawing and the draw-order queries never reorder what getChildren() returns.
+TEST(NodeOrder, ChildrenKeepArrivalOrderThroughDrawing) {
+    TestApp t;
+    std::vector<std::string> drawn;
+    auto parent = makeNode<DrawProbe>("parent", drawn);
+    t.scene()->addChild(parent);
+    for (auto [name, z] : {std::pair{"a", 2}, {"b", -1}, {"c", 0}, {"d", 1}}) {
+        parent->addChild(makeNode<DrawProbe>(name, drawn), z);
+    }
+    auto arrival = [&] {
+        std::string out;
+        for (const auto& child : parent->getChildren()) out += child->getName() + " ";
+        return out;
+    };
+    t.app().render();
+    EXPECT_EQ(arrival(), "a b c d ");
+    EXPECT_EQ(drawn, (std::vector<std::string>{"b", "parent", "c", "d", "a"}));
+
+    // A caller walking getChildren() may ask for the drawing order on the way without being reordered.
+    std::string walked;
+    for (const auto& child : parent->getChildren()) {
+        child->setLocalZOrder(-child->getLocalZOrder());
+        std::vector<Node*> order;
+        parent->collectInDrawOrder(order);
+        (void)parent->getSortedChildren();
+        walked += child->getName() + " ";
+    }
+    EXPECT_EQ(walked, "a b c d ");
+    drawn.clear();
+    t.app().render();
+    EXPECT_EQ(arrival(), "a b c d ");
+    EXPECT_EQ(drawn, (std::vector<std::string>{"a", "d", "parent", "c", "b"}));
+}
+
+// A draw that removes nodes, itself included: the walk keeps every node it visits alive, skips the
+// ones that left, and lets them go when it ends.
+TEST(NodeOrder, ADrawMayRemoveItselfAndLaterSiblings) {
+    TestApp t;
+    std::vector<std::string> drawn;
+    auto parent = Node::create();
+    t.scene()->addChild(parent);
+    auto remover = makeNode<DrawProbe>("remover", drawn);
+    auto later = makeNode<DrawProbe>("later", drawn);
+    auto last = makeNode<DrawProbe>("last", drawn);
+    parent->addChild(remover, 0);
+    parent->addChild(later, 1);
+    parent->addChild(last, 2);
+    std::weak_ptr<Node> removerAlive = remover, laterAlive = later;
+    DrawProbe* raw = remover.get();
+    raw->onDraw = [raw, &drawn] {
+        Node* parentOfRemover = raw->getParent();
+        parentOfRemover->removeChildByName("later");
+        drawn.push_back(std::to_string(parentOfRemover->getChildrenCount()) + " left");
+        raw->removeFromParent();  // the parent held the last owner
+    };
+    remover.reset();
+    later.reset();
+
+    t.app().render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"remover", "2 left", "last"}));
+    EXPECT_TRUE(removerAlive.expired()) << "released once the walk ended";
+    EXPECT_TRUE(laterAlive.expired());
+    drawn.clear();
+    t.app().render();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"last"}));
+}
+
 TEST(NodeOrder, ChildByNameAndTag) {
     auto parent = Node::create();
     auto first = Node::create();
