@@ -7,8 +7,10 @@ ARGS ?=
 EVENTS ?= 5000
 SEEDS ?= 1-8
 KILLS ?= 100
+# make fuzz: seconds for each fuzz target.
+SECONDS ?= 60
 
-.PHONY: run test soak deps configure-debug configure-release build-debug build-release bench clean format
+.PHONY: run test soak fuzz deps configure-debug configure-release build-debug build-release bench clean format
 
 deps:
 	@scripts/setup-deps
@@ -31,6 +33,11 @@ test: build-debug
 
 soak: build-debug
 	@scripts/run-soak build/debug $(EVENTS) $(SEEDS) $(KILLS) $(JOBS)
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/run-fuzz build/fuzz $(SECONDS)
 
 run: build-release
 	@scripts/run-game build/release $(ARGS)
