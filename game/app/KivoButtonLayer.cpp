@@ -12,18 +12,19 @@
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Menu.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoSingleton.h"
-#include "game/app/KivoUiLayer.h"
 #include "game/app/StepEndView.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/core/KivoSingleton.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoEffectManager.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/host/KivoSDKManager.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/host/MoreGamesBtnView.h"
 #include "game/host/PrintScreenView.h"
 #include "game/minigames/MiniGameView.h"
+#include "game/rewards/CollectionManager.h"
 #include "game/rewards/CollectionView.h"
 #include "game/rewards/StepRewards.h"
 
@@ -87,6 +88,7 @@ void KivoButtonLayer::onRun() {
     m_setOff = makeButton("mainbtn_set_off.png", bind(&KivoButtonLayer::onSetOff));
     m_home = makeButton("mainbtn_home.png", bind(&KivoButtonLayer::onHome));
     m_collect = makeButton("mainbtn_collect.png", bind(&KivoButtonLayer::onCollect));
+    CollectionManager::getInstance()->setCollectButton(m_collect);
     m_musicOn = makeButton("mainbtn_music_on.png", bind(&KivoButtonLayer::onMusicOff));
     m_musicOff = makeButton("mainbtn_music_off.png", bind(&KivoButtonLayer::onMusicOn));
     m_next = makeButton("mainbtn_next.png", bind(&KivoButtonLayer::onNext));
@@ -316,7 +318,7 @@ bool KivoButtonLayer::onHandOverNext() {
     }
 }
 
-void KivoButtonLayer::onStepEnd(int scene) {
+void KivoButtonLayer::onStepEnd(CURRENTSCENE scene) {
     if (auto balloons = StepEndView::create()) KivoMainLayer::getInstance()->addChild(balloons);
     KivoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
     runAction(Sequence::create(DelayTime::create(kStepEndSeconds), CallFunc::create([scene] {
@@ -344,14 +346,14 @@ void KivoButtonLayer::onLast(Node*) {
 }
 
 void KivoButtonLayer::changeScene() {
-    int scene = KivoScreenManager::getInstance()->getCurrentScene();
+    CURRENTSCENE scene = KivoScreenManager::getInstance()->getCurrentScene();
     if (m_map) m_map->setVisible(true);
     setVisible(scene != SCENE_LOGO && scene != SCENE_HOME);
     switch (scene) {
         case SCENE_MASK:
         case SCENE_MAKEUP:
         case SCENE_DRESS:
-        case 10:
+        case SCENE_STEP_WITHOUT_VIEW:
             if (m_next) m_next->setVisible(true);
             if (m_last) m_last->setVisible(false);
             break;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/scene/Layer.h"
+#include "game/core/KivoScene.h"
 
 namespace engine {
 class Event;
@@ -81,7 +82,7 @@ private:
     // the next tap over.
     bool onHandOverNext();
     // Balloons, the cheer and, after 2.5 s, the switch to `scene`.
-    void onStepEnd(int scene);
+    void onStepEnd(CURRENTSCENE scene);
 
     std::shared_ptr<engine::ImageButton> m_collect;
     std::shared_ptr<engine::ImageButton> m_next;

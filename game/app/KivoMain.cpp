@@ -3,15 +3,20 @@
 #include "engine/app/App.h"
 #include "engine/resource/FileSystem.h"
 #include "engine/scene/Scene.h"
-#include "game/app/KivoBgLayer.h"
 #include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoMainLayer.h"
 #include "game/app/KivoMiniGameLayer.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/app/KivoSceneSwitcher.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
+#include "game/host/KivoBgLayer.h"
+#include "game/host/KivoPrintScreenManager.h"
 #include "game/host/KivoSDKManager.h"
+#include "game/host/KivoUiLayer.h"
+#include "game/rewards/CollectionManager.h"
 #include "game/state/KivoLocalManager.h"
+#include "game/store/KivoLockManager.h"
+#include "game/ui/KivoLocks.h"
 
 void KivoMain::applicationDidFinishLaunching() {
     // The host has already made the window, on the surface the game asks for (RGBA8 with a 24-bit
@@ -28,6 +33,12 @@ void KivoMain::onRun() {
     files.addSearchPath("common");
     files.addSearchPath("sound");
     files.addSearchPath("particle");
+
+    // The lower subsystems reach the ones above them through these seams.
+    KivoScreenManager::getInstance()->setSwitcher(KivoSceneSwitcher::getInstance());
+    KivoLocks::install(KivoLockManager::getInstance());
+    KivoPrintScreenManager::getInstance()->setOnPictureTaken(
+        [] { CollectionManager::getInstance()->onOpenCollect(CollectAchievement::FirstPhoto); });
 
     auto scene = engine::Scene::create();
     app->runWithScene(scene);

@@ -1,14 +1,14 @@
 #include "game/app/KivoMiniGameLayer.h"
 
 #include "engine/scene/ParticleSystem.h"
-#include "game/app/KivoBgLayer.h"
 #include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoSingleton.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/core/KivoSingleton.h"
 #include "game/fx/KivoEffectLayer.h"
+#include "game/host/KivoBgLayer.h"
 #include "game/host/KivoSDKManager.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/state/KivoData.h"
 
 KivoMiniGameLayer* KivoMiniGameLayer::getInstance() { return kivoSingleton<KivoMiniGameLayer>(); }

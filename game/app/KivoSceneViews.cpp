@@ -1,12 +1,12 @@
 #include "game/app/KivoSceneViews.h"
 
 #include "game/app/HomeView.h"
-#include "game/app/KivoScreenManager.h"
 #include "game/app/LogoView.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/rewards/MapView.h"
 #include "game/rewards/TrophyView.h"
 
-std::shared_ptr<engine::Node> createSceneView(int scene) {
+std::shared_ptr<engine::Node> createSceneView(CURRENTSCENE scene) {
     switch (scene) {
         case SCENE_LOGO: return LogoView::create();
         case SCENE_HOME: return HomeView::create();

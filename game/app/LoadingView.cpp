@@ -7,7 +7,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoSoundManager.h"
 
 void LoadingView::onRun() {

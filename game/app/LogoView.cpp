@@ -5,7 +5,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/app/App.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 
 void LogoView::onRun() {
     engine::Size window = engine::App::current()->getWindowSize();

@@ -8,7 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoSoundManager.h"
 
 using namespace engine;

@@ -12,8 +12,8 @@
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/core/KivoSingleton.h"
 
 using namespace engine;
 
@@ -23,7 +23,7 @@ constexpr int kStarsPerTick = 5;
 
 float smallScale() { return KivoScreenManager::getInstance()->getScreenSmallScale(); }
 
-Vec2 moveOffset(int move) {
+Vec2 moveOffset(HEADMOVE move) {
     switch (move) {
         case HEAD_MOVE_DOWN: return {0, -30};
         case HEAD_MOVE_UP: return {0, 30};
@@ -102,7 +102,7 @@ void KivoEffectLayer::addParticle(const std::string& fileName, Node* node) {
     addParticle(fileName, worldPositionOf(node));
 }
 
-void KivoEffectLayer::addClickHead(Node* node, int position) {
+void KivoEffectLayer::addClickHead(Node* node, HEADPOSITION position) {
     removeClickHead();
     if (!node) return;
     auto head = Sprite::create("tishi1_gongju.png");
@@ -181,7 +181,7 @@ void KivoEffectLayer::addCricleHead(Node* node) {
 
 void KivoEffectLayer::removeCricleHead() { removeChildByName(kCircleHead, true); }
 
-void KivoEffectLayer::addInstructHead(Node* node, int position, int move, bool offset) {
+void KivoEffectLayer::addInstructHead(Node* node, HEADPOSITION position, HEADMOVE move, bool offset) {
     removeInstructHead();
     if (!node) return;
     auto arrow = Sprite::create("jiantou.png");

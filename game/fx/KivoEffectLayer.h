@@ -5,34 +5,13 @@
 
 #include "engine/base/Vec2.h"
 #include "engine/scene/Layer.h"
+#include "game/core/KivoPointerTypes.h"
 
 namespace engine {
 class Event;
 class Touch;
 class TouchListener;
 }  // namespace engine
-
-// Where a pointer stands relative to its target node.
-enum HEADPOSITION {
-    HEAD_TOP_LEFT = 0,
-    HEAD_BOTTOM_LEFT = 2,
-    HEAD_TOP_RIGHT = 3,
-    HEAD_RIGHT = 4,
-    HEAD_BOTTOM_RIGHT = 5,
-    HEAD_CENTER = 6,
-    HEAD_TOP = 7,
-    HEAD_BOTTOM = 8,
-};
-
-// The bobbing direction of the instruct head.
-enum HEADMOVE {
-    HEAD_MOVE_DOWN = 0,
-    HEAD_MOVE_UP = 1,
-    HEAD_MOVE_DOWN_RIGHT = 4,
-    HEAD_MOVE_UP_RIGHT = 5,
-    HEAD_MOVE_DOWN_LEFT = 6,
-    HEAD_MOVE_UP_LEFT = 7,
-};
 
 // The topmost game layer: dragged pictures, particle bursts, twinkling stars and hint pointers.
 class KivoEffectLayer : public engine::Layer {
@@ -59,7 +38,7 @@ public:
     void addParticle(const std::string& fileName, const engine::Vec2& point);
     void addParticle(const std::string& fileName, engine::Node* node);
 
-    void addClickHead(engine::Node* node, int position);
+    void addClickHead(engine::Node* node, HEADPOSITION position);
     void removeClickHead();
     void addMoveHead(const engine::Vec2& from, const engine::Vec2& to);
     void addMoveHead(engine::Node* node, const engine::Vec2& to);
@@ -68,7 +47,7 @@ public:
     void removeMoveHead();
     void addCricleHead(engine::Node* node);
     void removeCricleHead();
-    void addInstructHead(engine::Node* node, int position, int move, bool offset);
+    void addInstructHead(engine::Node* node, HEADPOSITION position, HEADMOVE move, bool offset);
     void removeInstructHead();
 
     static engine::Vec2 worldPositionOf(const engine::Node* node);

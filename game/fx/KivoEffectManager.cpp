@@ -8,7 +8,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Node.h"
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
 

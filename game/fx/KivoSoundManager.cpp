@@ -5,7 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/resource/FileSystem.h"
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 
 namespace {
 engine::AudioEngine& audio() { return engine::App::current()->audio(); }

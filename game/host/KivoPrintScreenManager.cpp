@@ -9,12 +9,11 @@
 #include "engine/bridge/HostBridge.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
-#include "game/app/KivoBgLayer.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoSingleton.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoSingleton.h"
+#include "game/host/KivoBgLayer.h"
 #include "game/host/KivoHostNames.h"
-#include "game/rewards/CollectionManager.h"
+#include "game/host/KivoUiLayer.h"
 
 KivoPrintScreenManager* KivoPrintScreenManager::getInstance() {
     return kivoSingleton<KivoPrintScreenManager>();
@@ -70,7 +69,7 @@ void KivoPrintScreenManager::beginSavePrintScreen() {
         if (path.found && m_capture) (void)m_capture->saveToFile(path.value);
     }
     // Each request remembers its own mode: "photo" and then "email" within 0.3 s ask for both.
-    int mode = m_mode;
+    Mode mode = m_mode;
     if (engine::Scene* scene = app->getRunningScene()) {
         scene->runAction(engine::Sequence::create(engine::DelayTime::create(kHostDelaySeconds),
                                                   engine::CallFunc::create([mode] { callModeHost(mode); })));
@@ -80,7 +79,7 @@ void KivoPrintScreenManager::beginSavePrintScreen() {
 
 void KivoPrintScreenManager::savePrintScreening() { callModeHost(m_mode); }
 
-void KivoPrintScreenManager::callModeHost(int mode) {
+void KivoPrintScreenManager::callModeHost(Mode mode) {
     const char* method = nullptr;
     switch (mode) {
         case MODE_SAVE: method = "savePrintScreen"; break;
@@ -91,6 +90,8 @@ void KivoPrintScreenManager::callModeHost(int mode) {
     engine::App* app = engine::App::current();
     if (!app) return;
     // A host without the method ignores the call; one that took the picture earns the photo card.
-    if (app->bridge().callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature).found)
-        CollectionManager::getInstance()->onOpenCollect(CollectAchievement::FirstPhoto);
+    if (app->bridge().callStatic(kivo_host::kBridgeClass, method, kivo_host::kVoidSignature).found) {
+        const std::function<void()>& taken = KivoPrintScreenManager::getInstance()->m_onPictureTaken;
+        if (taken) taken();
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace engine {
 class RenderTexture;
@@ -12,7 +14,7 @@ class KivoPrintScreenManager {
 public:
     static KivoPrintScreenManager* getInstance();
 
-    enum Mode { MODE_SAVE = 1, MODE_SHARE = 2, MODE_EMAIL = 3 };
+    enum Mode { MODE_NONE = 0, MODE_SAVE = 1, MODE_SHARE = 2, MODE_EMAIL = 3 };
 
     // Draws the background, main and dialog root layers into the window-sized capture and returns it
     // (null without a running game). The effect layer and the button bar are not in the picture.
@@ -30,14 +32,17 @@ public:
 
     const std::shared_ptr<engine::RenderTexture>& getCapture() const { return m_capture; }
     bool getIsWritten() const { return m_written; }
-    int getMode() const { return m_mode; }
+    Mode getMode() const { return m_mode; }
+    // Called each time the host took a picture (saved, shared or mailed it).
+    void setOnPictureTaken(std::function<void()> callBack) { m_onPictureTaken = std::move(callBack); }
 
     static constexpr float kHostDelaySeconds = 0.3f;
 
 private:
-    static void callModeHost(int mode);
+    static void callModeHost(Mode mode);
 
     std::shared_ptr<engine::RenderTexture> m_capture;
     bool m_written = false;
-    int m_mode = 0;
+    Mode m_mode = MODE_NONE;
+    std::function<void()> m_onPictureTaken;
 };

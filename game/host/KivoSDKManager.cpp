@@ -2,11 +2,11 @@
 
 #include "engine/app/App.h"
 #include "engine/bridge/HostBridge.h"
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/host/KivoHostNames.h"
 #include "game/state/KivoData.h"
-#include "game/store/KivoLockManager.h"
+#include "game/ui/KivoLocks.h"
 
 KivoSDKManager* KivoSDKManager::getInstance() { return kivoSingleton<KivoSDKManager>(); }
 
@@ -48,12 +48,12 @@ bool KivoSDKManager::isRewardVideoLoader() const { return KivoData::getInstance(
 
 void KivoSDKManager::onRewardVideoSuccess() {
     KivoData::getInstance()->setRewardVideoSuccess(true);
-    KivoLockManager::getInstance()->changeLockIcon();
+    if (KivoLocks* locks = KivoLocks::current()) locks->changeLockIcon();
 }
 
 void KivoSDKManager::onRewardVideoClose() {
     KivoSoundManager::getInstance()->onPlayBgSoundAD();
-    KivoLockManager::getInstance()->onRewardVideoClose();
+    if (KivoLocks* locks = KivoLocks::current()) locks->onRewardVideoClose();
 }
 
 void KivoSDKManager::registerNotifications() {

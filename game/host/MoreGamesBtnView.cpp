@@ -1,7 +1,7 @@
 #include "game/host/MoreGamesBtnView.h"
 
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 
 void MoreGamesBtnView::onRun() {
     auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("moregames/moregames_btn.csb",

@@ -5,8 +5,8 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/host/KivoSDKManager.h"
 
 using namespace engine;

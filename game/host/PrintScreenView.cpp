@@ -6,12 +6,12 @@
 #include "engine/input/TouchListener.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/host/KivoPrintScreenManager.h"
+#include "game/host/KivoUiLayer.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include "game/minigames/MiniGameView.h"
 
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 
 void MiniGameView::onRun() {
     auto button = engine::Sprite::create("minigame_btn.png");

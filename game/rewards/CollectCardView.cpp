@@ -9,11 +9,11 @@
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
+#include "game/rewards/CollectionManager.h"
 
 using namespace engine;
 
@@ -33,8 +33,7 @@ void spin(Node* node, float halfTurnSeconds) {
 
 // Where the card flies: the album's button, or its corner of the bar while the bar has none.
 Vec2 collectButtonWorldPosition() {
-    KivoButtonLayer* bar = KivoButtonLayer::getInstance();
-    if (Node* button = bar ? bar->getCollectButton() : nullptr)
+    if (Node* button = CollectionManager::getInstance()->getCollectButton())
         return KivoEffectLayer::worldPositionOf(button);
     KivoScreenManager* screen = KivoScreenManager::getInstance();
     Size window = App::current()->getWindowSize();

@@ -1,16 +1,12 @@
 #include "game/rewards/CollectionManager.h"
 
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 #include "game/state/KivoLocalManager.h"
 
 CollectionManager* CollectionManager::getInstance() { return kivoSingleton<CollectionManager>(); }
 
-CollectionManager::CollectionManager() {
-    for (int id = 1; id <= 11; ++id) m_entries.push_back({id, 100 * id - 95, false});
-}
-
 CollectionEntry CollectionManager::getCollect(int id) const {
-    for (const auto& e : m_entries) {
+    for (const auto& e : entries()) {
         if (e.id == id) return e;
     }
     return {id, 0, false};
@@ -26,18 +22,18 @@ int slotOf(CollectAchievement achievement) {
 
 bool CollectionManager::getIsAchievementReached(CollectAchievement achievement) const {
     int slot = slotOf(achievement);
-    return slot >= 0 && m_reached[static_cast<size_t>(slot)];
+    return slot >= 0 && KivoProgress::getInstance()->achievementsReached()[static_cast<size_t>(slot)];
 }
 
 void CollectionManager::setAchievementReached(CollectAchievement achievement, bool reached) {
     int slot = slotOf(achievement);
-    if (slot >= 0) m_reached[static_cast<size_t>(slot)] = reached;
+    if (slot >= 0) KivoProgress::getInstance()->achievementsReached()[static_cast<size_t>(slot)] = reached;
 }
 
 void CollectionManager::onOpenCollect(CollectAchievement achievement) {
     if (slotOf(achievement) < 0 || getIsAchievementReached(achievement)) return;
     setAchievementReached(achievement, true);
-    for (CollectionEntry& card : m_entries) {
+    for (CollectionEntry& card : entries()) {
         if (card.open) continue;
         card.open = true;
         m_newOpenCollection = card.id;

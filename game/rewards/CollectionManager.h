@@ -1,35 +1,18 @@
 #pragma once
 
-#include <array>
+#include <memory>
 #include <vector>
 
-// What earns a card: each reached for the first time opens one. The numbers are saved.
-enum class CollectAchievement {
-    ScaldFinished = 1,  // the six map steps, played to their step-end balloons
-    SprainFinished,
-    MakeupFinished,
-    DressFinished,
-    ShowFinished,
-    MaskFinished,
-    WhackMoleRound,  // the first finished round of each mini game
-    FruitCatchRound,
-    BottleStackRound,
-    FirstPhoto,   // the first picture the host saved, shared or mailed
-    FirstUnlock,  // the first item unlocked, by video or coins
-};
-inline constexpr int kCollectAchievementCount = 11;
+#include "game/state/KivoProgress.h"
 
-struct CollectionEntry {
-    int id = 0;
-    int number = 0;  // 100 x id - 95, fixed
-    bool open = false;
-};
+namespace engine {
+class Node;
+}
 
 // The album's cards, ids 1 to 11.
 class CollectionManager {
 public:
     static CollectionManager* getInstance();
-    CollectionManager();
     virtual ~CollectionManager() = default;
 
     // The card opened most recently and not yet flown into the album's button on the map; 0 = none.
@@ -43,11 +26,14 @@ public:
     void onOpenCollect(CollectAchievement achievement);
     bool getIsAchievementReached(CollectAchievement achievement) const;
     void setAchievementReached(CollectAchievement achievement, bool reached);
-    std::vector<CollectionEntry>& entries() { return m_entries; }
-    const std::vector<CollectionEntry>& entries() const { return m_entries; }
+    // The saved table it works on (KivoProgress).
+    std::vector<CollectionEntry>& entries() { return KivoProgress::getInstance()->collections(); }
+    const std::vector<CollectionEntry>& entries() const { return KivoProgress::getInstance()->collections(); }
+    // The album's button on the bar, where a newly won card flies; null while the bar has none.
+    engine::Node* getCollectButton() const { return m_collectButton.lock().get(); }
+    void setCollectButton(const std::shared_ptr<engine::Node>& button) { m_collectButton = button; }
 
 private:
     int m_newOpenCollection = 0;
-    std::vector<CollectionEntry> m_entries;
-    std::array<bool, kCollectAchievementCount> m_reached{};
+    std::weak_ptr<engine::Node> m_collectButton;
 };

@@ -10,8 +10,8 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/rewards/CollectionManager.h"
 

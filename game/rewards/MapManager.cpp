@@ -1,16 +1,12 @@
 #include "game/rewards/MapManager.h"
 
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 #include "game/state/KivoLocalManager.h"
 
 MapManager* MapManager::getInstance() { return kivoSingleton<MapManager>(); }
 
-MapManager::MapManager() {
-    for (int id = 1; id <= 6; ++id) m_entries.push_back({id, false, false});
-}
-
 MapEntry* MapManager::find(int id) {
-    for (auto& e : m_entries) {
+    for (auto& e : entries()) {
         if (e.id == id) return &e;
     }
     return nullptr;
@@ -32,7 +28,7 @@ void MapManager::onOpenBuyMap(int id) {
 }
 
 MapEntry MapManager::getMap(int id) const {
-    for (const auto& e : m_entries) {
+    for (const auto& e : entries()) {
         if (e.id == id) return e;
     }
     return {id, false, false};

@@ -2,17 +2,12 @@
 
 #include <vector>
 
-struct MapEntry {
-    int id = 0;
-    bool open = false;
-    bool buyOpen = false;  // shown to the player as newly opened
-};
+#include "game/state/KivoProgress.h"
 
 // The steps of the map (ids 1 to 6) and the one most recently opened.
 class MapManager {
 public:
     static MapManager* getInstance();
-    MapManager();
     virtual ~MapManager() = default;
 
     virtual int getNewOpenMap() const { return m_newOpenMap; }
@@ -25,12 +20,12 @@ public:
     // A copy of the entry, or {id, false, false} for an unknown id.
     MapEntry getMap(int id) const;
 
-    std::vector<MapEntry>& entries() { return m_entries; }
-    const std::vector<MapEntry>& entries() const { return m_entries; }
+    // The saved table it works on (KivoProgress).
+    std::vector<MapEntry>& entries() { return KivoProgress::getInstance()->maps(); }
+    const std::vector<MapEntry>& entries() const { return KivoProgress::getInstance()->maps(); }
 
 private:
     MapEntry* find(int id);
 
     int m_newOpenMap = 0;
-    std::vector<MapEntry> m_entries;
 };

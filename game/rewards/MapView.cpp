@@ -5,11 +5,11 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/input/Touch.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/rewards/CollectCardView.h"
 #include "game/rewards/CollectionManager.h"
 #include "game/rewards/MapManager.h"
@@ -115,10 +115,10 @@ void MapView::onSeleteScene() {
     KivoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
 }
 
-int MapView::getSceneOfButton(const Node* node) {
-    if (!node) return 0;
+CURRENTSCENE MapView::getSceneOfButton(const Node* node) {
+    if (!node) return SCENE_NONE;
     if (node->getName() == kTrophyName) return SCENE_TROPHY;
-    if (node->getName() != kStepName) return 0;
+    if (node->getName() != kStepName) return SCENE_NONE;
     switch (node->getTag()) {
         case 1: return SCENE_SCALD;
         case 2: return SCENE_SPRAIN;
@@ -127,11 +127,11 @@ int MapView::getSceneOfButton(const Node* node) {
         case 5: return SCENE_SHOW;
         case 6: return SCENE_MASK;  // the sixth step is face care
         case 7: return SCENE_SHOW;
-        default: return 0;
+        default: return SCENE_NONE;
     }
 }
 
 void MapView::onChooseScene() {
-    int scene = getSceneOfButton(getClickNode());
-    if (scene != 0) KivoScreenManager::getInstance()->changeScene(scene, true);
+    CURRENTSCENE scene = getSceneOfButton(getClickNode());
+    if (scene != SCENE_NONE) KivoScreenManager::getInstance()->changeScene(scene, true);
 }

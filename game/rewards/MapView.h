@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/core/KivoScene.h"
 #include "game/ui/KivoBaseView.h"
 
 namespace engine {
@@ -24,8 +25,8 @@ public:
     void addNewOpenStep();
     // Swells the chosen button and carries the choice out 0.7 s after the release.
     void onSeleteScene();
-    // The screen (CURRENTSCENE) a button leads to, or 0 for a node that is no map button.
-    static int getSceneOfButton(const engine::Node* node);
+    // The screen a button leads to, or SCENE_NONE for a node that is no map button.
+    static CURRENTSCENE getSceneOfButton(const engine::Node* node);
 
     // The step buttons, in child order.
     std::vector<engine::Node*> getStepButtons() const;

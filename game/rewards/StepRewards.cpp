@@ -1,6 +1,6 @@
 #include "game/rewards/StepRewards.h"
 
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/rewards/CollectionManager.h"
 #include "game/rewards/MapManager.h"
 
@@ -8,7 +8,7 @@ namespace {
 constexpr int kLastMapStep = 6;
 }  // namespace
 
-int StepRewards::getMapStep(int scene) {
+int StepRewards::getMapStep(CURRENTSCENE scene) {
     switch (scene) {
         case SCENE_SCALD: return 1;
         case SCENE_SPRAIN: return 2;
@@ -20,7 +20,7 @@ int StepRewards::getMapStep(int scene) {
     }
 }
 
-void StepRewards::onStepFinished(int scene) {
+void StepRewards::onStepFinished(CURRENTSCENE scene) {
     int step = getMapStep(scene);
     if (step == 0) return;
     // The map leads on step by step: finishing one opens the next (the last opens nothing).

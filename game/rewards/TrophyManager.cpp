@@ -1,18 +1,14 @@
 #include "game/rewards/TrophyManager.h"
 
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/rewards/TrophyOpenView.h"
 #include "game/state/KivoLocalManager.h"
 
 TrophyManager* TrophyManager::getInstance() { return kivoSingleton<TrophyManager>(); }
 
-TrophyManager::TrophyManager() {
-    for (int id = 1; id <= 6; ++id) m_entries.push_back({id, 0, 0, false});
-}
-
 TrophyEntry* TrophyManager::find(int id) {
-    for (auto& e : m_entries) {
+    for (auto& e : entries()) {
         if (e.id == id) return &e;
     }
     return nullptr;
@@ -35,7 +31,7 @@ void TrophyManager::changeTrophyPosition(int id, int x, int y) {
 }
 
 TrophyEntry TrophyManager::getTrophy(int id) const {
-    for (const auto& e : m_entries) {
+    for (const auto& e : entries()) {
         if (e.id == id) return e;
     }
     return {id, 0, 0, false};

@@ -2,18 +2,12 @@
 
 #include <vector>
 
-struct TrophyEntry {
-    int id = 0;
-    int x = 0;  // position in the trophy room; (0, 0) = never placed
-    int y = 0;
-    bool open = false;
-};
+#include "game/state/KivoProgress.h"
 
 // The six trophies, where the player put them, and the one won most recently.
 class TrophyManager {
 public:
     static TrophyManager* getInstance();
-    TrophyManager();
     virtual ~TrophyManager() = default;
 
     virtual int getNewOpenTrophy() const { return m_newOpenTrophy; }
@@ -26,12 +20,12 @@ public:
     // With a trophy waiting to be celebrated, puts its opening view up and returns true.
     bool getIsNewOpenTrophy();
 
-    std::vector<TrophyEntry>& entries() { return m_entries; }
-    const std::vector<TrophyEntry>& entries() const { return m_entries; }
+    // The saved table it works on (KivoProgress).
+    std::vector<TrophyEntry>& entries() { return KivoProgress::getInstance()->trophies(); }
+    const std::vector<TrophyEntry>& entries() const { return KivoProgress::getInstance()->trophies(); }
 
 private:
     TrophyEntry* find(int id);
 
     int m_newOpenTrophy = 0;
-    std::vector<TrophyEntry> m_entries;
 };

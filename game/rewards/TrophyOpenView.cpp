@@ -8,8 +8,8 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/rewards/TrophyManager.h"
 

@@ -4,8 +4,8 @@
 
 #include "engine/app/App.h"
 #include "engine/input/Touch.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/rewards/TrophyManager.h"

@@ -1,7 +1,7 @@
 #include "game/state/KivoData.h"
 
 #include "engine/scene/Node.h"
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 
 KivoData* KivoData::getInstance() { return kivoSingleton<KivoData>(); }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/input/Touch.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/store/KivoCoinManager.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressBar.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/state/KivoData.h"
 #include "game/store/KivoCoinManager.h"
 

@@ -1,7 +1,7 @@
 #include "game/store/KivoCoinManager.h"
 
-#include "game/app/KivoSingleton.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/core/KivoSingleton.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/state/KivoData.h"
 #include "game/state/KivoLocalManager.h"
 #include "game/store/BuyConfimView.h"

@@ -6,11 +6,11 @@
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "game/app/KivoSingleton.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/core/KivoSingleton.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/host/KivoSDKManager.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/rewards/CollectionManager.h"
 #include "game/state/KivoData.h"
 #include "game/state/KivoLocalManager.h"
@@ -188,4 +188,9 @@ void KivoLockManager::addLockView(LockView* badge) { m_lockViews.push_back(badge
 void KivoLockManager::removeLockView(LockView* badge) {
     auto it = std::find(m_lockViews.begin(), m_lockViews.end(), badge);
     if (it != m_lockViews.end()) m_lockViews.erase(it);
+}
+
+void KivoLockManager::refreshIconLock(KivoListIconView* icon) {
+    if (!icon) return;
+    if (auto* badge = dynamic_cast<LockView*>(icon->getChildByName(kBadgeName))) badge->changeLockPng();
 }

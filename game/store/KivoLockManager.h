@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/KivoLocks.h"
+
 namespace engine {
 class Node;
 }  // namespace engine
@@ -18,7 +20,7 @@ struct LOCK_TYPE {
 
 // The locked list items and tools of this run and the flows that open them: a rewarded video when
 // the host has one ready, otherwise 10 coins. Opened items stay open until the game starts again.
-class KivoLockManager {
+class KivoLockManager : public KivoLocks {
 public:
     static KivoLockManager* getInstance();
 
@@ -36,22 +38,23 @@ public:
     void onInitLock();
     const std::vector<LOCK_TYPE>& getLocks() const { return m_locks; }
 
-    bool getIconIsLock(const KivoListIconView* icon) const;
-    bool getNodeIsLock(const engine::Node* node) const;
+    bool getIconIsLock(const KivoListIconView* icon) const override;
+    bool getNodeIsLock(const engine::Node* node) const override;
     // Marks a locked icon and puts a badge on it; an icon that is not locked is left alone.
-    void addIconLock(KivoListIconView* icon);
+    void addIconLock(KivoListIconView* icon) override;
     // The opening offer for a locked item: the video when one is ready, otherwise the coin offer.
-    void onClickIconLock(KivoListIconView* icon);
-    void onClickNodeLock(engine::Node* node);
+    void onClickIconLock(KivoListIconView* icon) override;
+    void onClickNodeLock(engine::Node* node) override;
+    void refreshIconLock(KivoListIconView* icon) override;
     void removeIconLock(KivoListIconView* icon);
     void removeNodeLock(engine::Node* node);
 
     // After 0.2 s, shows every badge on screen with the video or the coin picture, as a video is
     // ready or not. Nothing happens while no badge is on screen.
-    void changeLockIcon();
+    void changeLockIcon() override;
     // The host closed a rewarded video (watched or not): runs the pending action, takes the loading
     // view away and, 0.2 s later, opens the item that waited for the video if it still exists.
-    void onRewardVideoClose();
+    void onRewardVideoClose() override;
     // Runs once, at the next close of a rewarded video.
     void setPendingAction(std::function<void()> action) { m_pendingAction = std::move(action); }
 

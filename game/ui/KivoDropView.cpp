@@ -6,7 +6,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 
 namespace {
@@ -89,7 +89,7 @@ void KivoDropView::onDropEnd(engine::Touch* touch) {
 
 void KivoDropView::onDropEndCallBack(engine::Touch*) { onRemoveDropView(DROP_NODE_SHOW); }
 
-void KivoDropView::onRemoveDropView(int visible) {
+void KivoDropView::onRemoveDropView(DROP_NODE_VISIBLE visible) {
     engine::Sprite* picture = getDropingView();
     if (!picture) return;
     engine::Vec2 target = picture->getPosition();

@@ -3,17 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "game/core/KivoDropTypes.h"
 #include "game/ui/KivoBaseView.h"
 
 namespace engine {
 class MotionStreak;
 class Sprite;
 }  // namespace engine
-
-enum DROP_NODE_VISIBLE {
-    DROP_NODE_SHOW = 0,  // show the drop node and its shadows again after the fly-back
-    DROP_NODE_HIDE = 1,  // leave the drop node hidden (it was used up)
-};
 
 // The drag gesture: a copy of a node's picture follows the finger on the effect layer, optionally
 // with a trail, and at the end is consumed or flies back in 0.3 s.
@@ -29,7 +25,7 @@ public:
     void onDropMove(engine::Touch* touch);
     void onDropEnd(engine::Touch* touch);
     // Flies the picture back to the drop node, then shows (DROP_NODE_SHOW) or hides it.
-    void onRemoveDropView(int visible);
+    void onRemoveDropView(DROP_NODE_VISIBLE visible);
 
     virtual void onDropEndCallBack(engine::Touch* touch);
     virtual engine::Node* getDropNode() const;

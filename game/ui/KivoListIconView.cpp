@@ -3,8 +3,8 @@
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/store/KivoLockManager.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/ui/KivoLocks.h"
 
 namespace {
 constexpr float kPulseSeconds = 0.5f;
@@ -57,7 +57,7 @@ void KivoListIconView::addFile(const std::string& fileName, const std::shared_pt
             centre(*picture, *this);
         }
     }
-    KivoLockManager::getInstance()->addIconLock(this);
+    if (KivoLocks* locks = KivoLocks::current()) locks->addIconLock(this);
 }
 
 void KivoListIconView::onClickEffect(bool selected) {

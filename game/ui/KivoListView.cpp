@@ -13,15 +13,19 @@
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableViewCell.h"
-#include "game/store/KivoLockManager.h"
-#include "game/store/LockView.h"
 #include "game/ui/KivoListIconView.h"
+#include "game/ui/KivoLocks.h"
 
 namespace {
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kHideDelaySeconds = 0.1f;
 constexpr float kPassBySeconds = 0.5f;
 constexpr int kSlideLeftSide = 1;
+
+bool iconIsLocked(const KivoListIconView* icon) {
+    KivoLocks* locks = KivoLocks::current();
+    return locks && locks->getIconIsLock(icon);
+}
 }  // namespace
 
 KivoListView::~KivoListView() { detachTable(); }
@@ -110,8 +114,7 @@ std::shared_ptr<engine::TableViewCell> KivoListView::tableCellAtIndex(engine::Ta
     icon->setPosition(size.width / 2, size.height / 2);
     cell->addChild(icon);
     // The badge shows whether a video is ready now, not when the icon was made.
-    if (auto* badge = dynamic_cast<LockView*>(icon->getChildByName(KivoLockManager::kBadgeName)))
-        badge->changeLockPng();
+    if (KivoLocks* locks = KivoLocks::current()) locks->refreshIconLock(icon.get());
     return cell;
 }
 
@@ -119,9 +122,8 @@ void KivoListView::tableCellTouched(engine::TableView*, engine::TableViewCell* c
     const size_t index = cell->getIdx();
     if (index >= m_icons.size()) return;
     std::shared_ptr<KivoListIconView> icon = m_icons[index];
-    KivoLockManager* locks = KivoLockManager::getInstance();
-    if (locks->getIconIsLock(icon.get())) {
-        locks->onClickIconLock(icon.get());
+    if (iconIsLocked(icon.get())) {
+        KivoLocks::current()->onClickIconLock(icon.get());
         return;
     }
     icon->onClick();
@@ -155,8 +157,7 @@ void KivoListView::onTouchMoved(engine::Touch* touch, engine::Event*) {
     }
     if (!m_tableView) return;
     const bool comesOut = getIsDroped() && m_currentIcon && m_currentIcon->getIconNum() >= 0 &&
-                          crossedStrip(touch->getLocation()) &&
-                          !KivoLockManager::getInstance()->getIconIsLock(m_currentIcon);
+                          crossedStrip(touch->getLocation()) && !iconIsLocked(m_currentIcon);
     if (!comesOut) {
         m_tableView->onTouchMoved(touch);
         return;

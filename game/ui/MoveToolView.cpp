@@ -6,7 +6,7 @@
 #include "engine/app/App.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 
 namespace {
 constexpr float kPageSeconds = 0.2f;

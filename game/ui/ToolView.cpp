@@ -7,10 +7,10 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectManager.h"
 #include "game/fx/KivoSoundManager.h"
-#include "game/store/KivoLockManager.h"
+#include "game/ui/KivoLocks.h"
 
 namespace {
 constexpr const char* kClickSound = "click_btn.mp3";
@@ -99,7 +99,8 @@ void ToolView::onTouchMoved(engine::Touch* touch, engine::Event*) {
     TOOL_DROP_TYPE type = getDropType();
     if (type == TOOL_DROP_NONE) return;
     if (type != TOOL_DROP_AT_ONCE && !pulledOut(touch->getLocation())) return;
-    if (KivoLockManager::getInstance()->getNodeIsLock(click)) return;
+    KivoLocks* locks = KivoLocks::current();
+    if (locks && locks->getNodeIsLock(click)) return;
     if (!onToolDropBegan(touch)) return;
     KivoEffectManager::getInstance()->playBigToSmall(getDropingView());
     KivoSoundManager::getInstance()->onPlayEffect(kClickSound);
@@ -120,8 +121,8 @@ void ToolView::onTouchEnded(engine::Touch* touch, engine::Event*) {
     int dy = static_cast<int>(location.y - m_touchStart.y);
     if (std::abs(dx) > kTapSlop || std::abs(dy) > kTapSlop || click->getName() == "bg") return;
     KivoSoundManager::getInstance()->onPlayEffect(kClickSound);
-    KivoLockManager* locks = KivoLockManager::getInstance();
-    if (locks->getNodeIsLock(click)) {
+    KivoLocks* locks = KivoLocks::current();
+    if (locks && locks->getNodeIsLock(click)) {
         locks->onClickNodeLock(click);
         return;
     }

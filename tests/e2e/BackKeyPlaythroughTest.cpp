@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/state/KivoData.h"
 #include "tests/e2e/PlaythroughFixture.h"
 

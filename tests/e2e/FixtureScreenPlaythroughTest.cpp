@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "tests/e2e/PlaythroughFixture.h"
 #include "tests/game/ui/FixtureViews.h"
 
@@ -20,7 +20,7 @@ using FixtureScreenPlaythrough = Playthrough;
 TEST_F(FixtureScreenPlaythrough, ATrayThatPagesAndAListThatSlides) {
     launch();
     // A screen without a view of its own; the fixtures take the main layer.
-    KivoScreenManager::getInstance()->changeScene(10, false);
+    KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
     ASSERT_TRUE(play("wait 1.2"));
     auto backdrop = engine::Sprite::create("demo/background.png");
     ASSERT_TRUE(backdrop);

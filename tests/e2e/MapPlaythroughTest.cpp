@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/audio/RecordingAudio.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/rewards/TrophyManager.h"
 #include "tests/e2e/PlaythroughFixture.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
 #include "game/app/LogoView.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "tests/e2e/PlaythroughFixture.h"
 
 namespace kivo::test {

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/state/KivoData.h"
 #include "game/store/KivoLockManager.h"
 #include "game/store/LockView.h"
@@ -20,7 +20,7 @@ class StorePlaythrough : public Playthrough {
 protected:
     // A screen of its own with the fixture tray: its locked tools wear their badges.
     void showShelf() {
-        KivoScreenManager::getInstance()->changeScene(10, false);
+        KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
         auto tray = ToolView::create();
         auto ui = loadFixtureLayout("store_tray.json");
         ASSERT_TRUE(tray && ui);
@@ -100,7 +100,7 @@ TEST_F(StorePlaythrough, LockedToolsOpenByVideoAndByCoins) {
 // has no video ready before 3 s after launch), and it never comes out of the strip.
 TEST_F(StorePlaythrough, ALockedIconOfAListOpensTheCoinOffer) {
     launch();
-    KivoScreenManager::getInstance()->changeScene(10, false);
+    KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
     auto list = FixtureList::create(LIST_VERTICAL);
     ASSERT_TRUE(list);
     list->setName("fixture_list");

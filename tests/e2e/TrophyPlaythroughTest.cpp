@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/storage/SettingsStore.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/rewards/TrophyManager.h"
 #include "tests/e2e/PlaythroughFixture.h"
 

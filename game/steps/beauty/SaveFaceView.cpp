@@ -9,7 +9,7 @@
 #include "engine/app/App.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoEffectManager.h"
 #include "game/state/KivoData.h"

@@ -12,12 +12,12 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoUiLayer.h"
 #include "game/app/StepEndView.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/host/MoreGamesBtnView.h"
 #include "game/minigames/MiniGameView.h"
 #include "game/rewards/CollectionManager.h"
@@ -63,7 +63,7 @@ protected:
 
     // Start-up, then straight to `scene` without the cover (the switch also drops the logo's), and
     // the column's fold done.
-    void launchTo(int scene) {
+    void launchTo(CURRENTSCENE scene) {
         launch();
         frames(1);
         KivoScreenManager::getInstance()->changeScene(scene, false);
@@ -86,16 +86,20 @@ TEST_F(ButtonLayerTest, EachScreenShowsItsButtons) {
 
     struct Case {
         const char* name;
-        int scene;
+        CURRENTSCENE scene;
         bool next;
         bool last;
     };
     // The last button is never shown by the game; show it first so the table sees who hides it.
     const Case cases[] = {
-        {"map", SCENE_MAP, false, false},       {"makeup", SCENE_MAKEUP, true, false},
-        {"map again", SCENE_MAP, false, false}, {"show", SCENE_SHOW, true, true},
-        {"dress", SCENE_DRESS, true, false},    {"face care", SCENE_MASK, true, false},
-        {"value 10", 10, true, false},          {"trophy room", SCENE_TROPHY, true, true},
+        {"map", SCENE_MAP, false, false},
+        {"makeup", SCENE_MAKEUP, true, false},
+        {"map again", SCENE_MAP, false, false},
+        {"show", SCENE_SHOW, true, true},
+        {"dress", SCENE_DRESS, true, false},
+        {"face care", SCENE_MASK, true, false},
+        {"value 10", SCENE_STEP_WITHOUT_VIEW, true, false},
+        {"trophy room", SCENE_TROPHY, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,7 +393,7 @@ TEST_F(ButtonLayerTest, NextOnAPlainStepPlaysTheBalloonsAndReturnsToTheMap) {
 }
 
 TEST_F(ButtonLayerTest, NextOnTheBurnAndSprainScreensIsLeftToTheScreen) {
-    for (int scene : {SCENE_SCALD, SCENE_SPRAIN}) {
+    for (CURRENTSCENE scene : {SCENE_SCALD, SCENE_SPRAIN}) {
         SCOPED_TRACE(scene);
         GameFixture::boot();
         launchTo(scene);
@@ -421,8 +425,8 @@ TEST_F(ButtonLayerTest, NextOpensTheFollowingMapStepAndACardAndSaves) {
 
 TEST_F(ButtonLayerTest, TheLastButtonReturnsToTheStepBefore) {
     struct Case {
-        int from;
-        int to;
+        CURRENTSCENE from;
+        CURRENTSCENE to;
     };
     for (const Case& c : {Case{SCENE_SHOW, SCENE_DRESS}, Case{SCENE_DRESS, SCENE_MAKEUP}}) {
         SCOPED_TRACE(c.from);

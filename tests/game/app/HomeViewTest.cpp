@@ -4,8 +4,8 @@
 
 #include "engine/scene/ParticleSystem.h"
 #include "game/app/HomeView.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/host/MoreGamesView.h"
 #include "tests/game/GameFixture.h"

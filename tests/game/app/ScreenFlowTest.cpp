@@ -4,16 +4,17 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/app/KivoBgLayer.h"
-#include "game/app/KivoMainLayer.h"
 #include "game/app/KivoMiniGameLayer.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/app/KivoSceneSwitcher.h"
 #include "game/app/LogoView.h"
-#include "game/rewards/TrophyManager.h"
-#include "game/steps/beauty/MakeUpView.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
+#include "game/host/KivoBgLayer.h"
+#include "game/host/KivoUiLayer.h"
+#include "game/rewards/TrophyManager.h"
 #include "game/state/KivoData.h"
+#include "game/steps/beauty/MakeUpView.h"
 #include "tests/game/GameFixture.h"
 
 namespace kivo::test {
@@ -41,16 +42,16 @@ TEST_F(ScreenFlowTest, LogoAtOnePointOneSecondsThenHomeAskedHalfASecondLater) {
     EXPECT_EQ(screens->getCurrentScene(), SCENE_LOGO);
     frames(1);  // 1.6 s
     EXPECT_EQ(screens->getCurrentScene(), SCENE_HOME);
-    EXPECT_TRUE(screens->isSwitching());
+    EXPECT_TRUE(KivoSceneSwitcher::getInstance()->isSwitching());
     frames(72);  // the home cover stays 1.2 s
-    EXPECT_FALSE(screens->isSwitching());
+    EXPECT_FALSE(KivoSceneSwitcher::getInstance()->isSwitching());
 }
 
 TEST_F(ScreenFlowTest, BannerIsHiddenAtEachSwitchAndShownOnArrivalByTheTable) {
     launch();
     advance(3.0);  // logo, then home
     struct Case {
-        int scene;
+        CURRENTSCENE scene;
         bool banner;
         const char* interstitial;
     };
@@ -61,7 +62,7 @@ TEST_F(ScreenFlowTest, BannerIsHiddenAtEachSwitchAndShownOnArrivalByTheTable) {
         {SCENE_MASK, true, "showChartBoostJNI"},
         {SCENE_MAKEUP, true, "showAdmobInterstitialAdJNI"},
         {SCENE_DRESS, true, "showChartBoostJNI"},
-        {10, false, nullptr},
+        {SCENE_STEP_WITHOUT_VIEW, false, nullptr},
         {SCENE_SHOW, true, "showChartBoostJNI"},
         {SCENE_TROPHY, true, "showChartBoostJNI"},
         {SCENE_LOGO, false, nullptr},
@@ -195,7 +196,7 @@ TEST_F(ScreenFlowTest, LeavingMakeupSavesTheFaceOnlyFromARealMakeupView) {
     struct Case {
         const char* name;
         bool makeupView;
-        int target;
+        CURRENTSCENE target;
         int saves;
     };
     const Case cases[] = {

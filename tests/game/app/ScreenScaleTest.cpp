@@ -6,8 +6,8 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "tests/support/TestApp.h"
 
 namespace kivo::test {
@@ -42,7 +42,8 @@ TEST(ScreenScaleTest, AlignAndScaleRules) {
     const float small = 720.0f / 680.0f;
     struct Case {
         const char* name;
-        int align, scale;
+        ALIGNTYPE align;
+        SCALETYPE scale;
         bool design;
         engine::Vec2 position;
         engine::Vec2 anchor;
@@ -63,7 +64,7 @@ TEST(ScreenScaleTest, AlignAndScaleRules) {
         {"bottom design", ALIGN_BOTTOM, SCALE_SMALL, true, {0, 0}, {0, 0}, small, small},
         {"full", ALIGN_LEFT, SCALE_FULL, false, {0, 0}, {0, 0}, small, 1.25f},
         {"full x", ALIGN_TOP, SCALE_FULL_X, false, {0, 1280 - 1024 * small}, {0, 0}, small, small},
-        {"none", 1, 1, false, {0, 0}, {0, 0}, 1, 1},
+        {"none", ALIGN_NONE, SCALE_NONE, false, {0, 0}, {0, 0}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

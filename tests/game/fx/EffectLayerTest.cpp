@@ -8,8 +8,8 @@
 #include "engine/resource/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoEffectManager.h"
 #include "tests/game/GameFixture.h"
@@ -23,7 +23,7 @@ protected:
         GameFixture::SetUp();
         launch();
         // A screen without a view: the tests own the main layer, nothing switches under them.
-        KivoScreenManager::getInstance()->changeScene(10, false);
+        KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
         advance(1.2);
         target = engine::Node::create();
         target->setContentSize({100, 50});
@@ -99,7 +99,7 @@ TEST_F(EffectLayerTest, InstructHeadOnTopBobsDownFromThirtyAboveToRest) {
 
 TEST_F(EffectLayerTest, InstructHeadRotationsPerPosition) {
     struct Case {
-        int position;
+        HEADPOSITION position;
         engine::Vec2 rest;
         float rotation;
     };
@@ -110,11 +110,12 @@ TEST_F(EffectLayerTest, InstructHeadRotationsPerPosition) {
         {HEAD_BOTTOM_RIGHT, {350, 375}, 140},
         {HEAD_CENTER, {300, 400}, 0},
         {HEAD_BOTTOM, {300, 375}, 180},
-        {1, {0, 0}, 0},
+        {static_cast<HEADPOSITION>(1), {0, 0}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
-        KivoEffectLayer::getInstance()->addInstructHead(target.get(), c.position, 2, false);
+        KivoEffectLayer::getInstance()->addInstructHead(target.get(), c.position, static_cast<HEADMOVE>(2),
+                                                        false);
         engine::Node* arrow = KivoEffectLayer::getInstance()->getChildByName(KivoEffectLayer::kInstructHead);
         ASSERT_NE(arrow, nullptr);
         EXPECT_EQ(arrow->getPosition(), c.rest);
@@ -190,12 +191,12 @@ TEST_F(EffectLayerTest, ClickHeadOnTheRightEdgeAndInstructHeadPushedOut) {
     KivoEffectLayer* effects = KivoEffectLayer::getInstance();
     target->setScale(2.0f);
     struct Case {
-        int position;
+        HEADPOSITION position;
         engine::Vec2 at;
     };
     // Box 100 x 50 at scale 2 with its anchor in the middle: the right edge is 100 to the right.
-    for (const Case& c : {Case{HEAD_RIGHT, {400, 400}}, Case{HEAD_CENTER, {300, 400}}, Case{1, {300, 400}},
-                          Case{HEAD_TOP, {300, 400}}}) {
+    for (const Case& c : {Case{HEAD_RIGHT, {400, 400}}, Case{HEAD_CENTER, {300, 400}},
+                          Case{static_cast<HEADPOSITION>(1), {300, 400}}, Case{HEAD_TOP, {300, 400}}}) {
         SCOPED_TRACE(c.position);
         effects->addClickHead(target.get(), c.position);
         engine::Node* head = effects->getChildByName(KivoEffectLayer::kClickHead);

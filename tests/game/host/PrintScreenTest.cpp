@@ -16,16 +16,16 @@
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoBgLayer.h"
 #include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
+#include "game/host/KivoBgLayer.h"
 #include "game/host/KivoPrintScreenManager.h"
-#include "game/rewards/CollectionManager.h"
 #include "game/host/KivoSDKManager.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/host/PrintScreenView.h"
+#include "game/rewards/CollectionManager.h"
 #include "game/state/KivoData.h"
 #include "game/ui/KivoDropView.h"
 #include "game/ui/KivoUIView.h"
@@ -72,7 +72,7 @@ protected:
         fs::create_directories(m_pictures);
         registerPathMethod();
         launch();
-        KivoScreenManager::getInstance()->changeScene(10, false);
+        KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
         advance(1.2);
     }
 
@@ -162,7 +162,7 @@ TEST_F(PrintScreenTest, TheFirstRequestOfACaptureWritesThePictureWhereTheHostSay
         emptyAnswer = c.emptyAnswer;
         if (c.hostHasPathMethod) registerPathMethod();
         launch();
-        KivoScreenManager::getInstance()->changeScene(10, false);
+        KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
         advance(1.2);
 
         PrintScreenView* frame = openFrameByTap();

@@ -5,8 +5,8 @@
 
 #include "engine/scene/ImageButton.h"
 #include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoUiLayer.h"
 #include "game/fx/KivoSoundManager.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/rewards/CollectCardView.h"
 #include "game/rewards/CollectionManager.h"
 #include "game/rewards/MapManager.h"

@@ -6,7 +6,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoUiLayer.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/rewards/CollectionManager.h"
 #include "game/rewards/CollectionView.h"
 #include "game/rewards/MapView.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/rewards/MapManager.h"
 #include "game/rewards/MapView.h"

@@ -8,8 +8,8 @@
 #include "engine/base/Rect.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystem.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "tests/game/GameFixture.h"
 
@@ -31,7 +31,7 @@ protected:
 
     // A covered switch to `scene`, waited for until its view is built (1.1 s) and the cover has gone.
     template <class View>
-    View* enter(int scene) {
+    View* enter(CURRENTSCENE scene) {
         KivoScreenManager::getInstance()->changeScene(scene, true);
         advance(1.2);
         return dynamic_cast<View*>(KivoMainLayer::getInstance()->getUINode());
@@ -39,7 +39,7 @@ protected:
 
     // An uncovered switch: the view is built at once. Any cover still up keeps taking touches.
     template <class View>
-    View* show(int scene) {
+    View* show(CURRENTSCENE scene) {
         KivoScreenManager::getInstance()->changeScene(scene, false);
         return dynamic_cast<View*>(KivoMainLayer::getInstance()->getUINode());
     }

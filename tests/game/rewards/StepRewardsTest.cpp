@@ -5,7 +5,7 @@
 
 #include "engine/app/App.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/rewards/CollectionManager.h"
 #include "game/rewards/MapManager.h"
 #include "game/rewards/StepRewards.h"
@@ -32,16 +32,20 @@ protected:
 TEST_F(StepRewardsTest, AFinishedStepOpensTheNextMapStepAndTheLowestClosedCard) {
     struct Case {
         const char* name;
-        int scene;
+        CURRENTSCENE scene;
         int opensMap;  // 0: no map step opens
         bool card;
     };
     const Case cases[] = {
-        {"burn", SCENE_SCALD, 2, true},    {"sprain", SCENE_SPRAIN, 3, true},
-        {"makeup", SCENE_MAKEUP, 4, true}, {"dress", SCENE_DRESS, 5, true},
-        {"show", SCENE_SHOW, 6, true},     {"face care", SCENE_MASK, 0, true},
-        {"map", SCENE_MAP, 0, false},      {"home", SCENE_HOME, 0, false},
-        {"value 10", 10, 0, false},
+        {"burn", SCENE_SCALD, 2, true},
+        {"sprain", SCENE_SPRAIN, 3, true},
+        {"makeup", SCENE_MAKEUP, 4, true},
+        {"dress", SCENE_DRESS, 5, true},
+        {"show", SCENE_SHOW, 6, true},
+        {"face care", SCENE_MASK, 0, true},
+        {"map", SCENE_MAP, 0, false},
+        {"home", SCENE_HOME, 0, false},
+        {"value 10", SCENE_STEP_WITHOUT_VIEW, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,8 +5,8 @@
 
 #include "engine/app/App.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/rewards/MapView.h"
 #include "game/rewards/TrophyManager.h"

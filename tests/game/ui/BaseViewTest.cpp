@@ -3,13 +3,13 @@
 #include "engine/app/App.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/resource/Image.h"
 #include "engine/resource/TextureCache.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/ui/KivoBaseView.h"
 #include "game/ui/KivoDropView.h"
@@ -27,7 +27,7 @@ protected:
         GameFixture::SetUp();
         launch();
         // A screen without a view: the tests own the main layer, nothing switches under them.
-        KivoScreenManager::getInstance()->changeScene(10, false);
+        KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
         advance(1.2);  // past the first cover
     }
     std::shared_ptr<engine::Sprite> square(float size, const std::string& key = "square") {

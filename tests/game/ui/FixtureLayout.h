@@ -11,15 +11,16 @@
 
 #include "engine/layout/LayoutReader.h"
 #include "engine/scene/Node.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 
 namespace kivo::test {
 
 // A layout of tests/game/ui/fixtures (a source layout, as assetc reads it), built into nodes and
 // scaled and placed like the game's own layouts. Null, and a failure of the test, when it cannot be.
-inline std::shared_ptr<engine::Node> loadFixtureLayout(const std::string& name, int align = ALIGN_BOTTOM,
-                                                       int scale = SCALE_SMALL) {
+inline std::shared_ptr<engine::Node> loadFixtureLayout(const std::string& name,
+                                                       ALIGNTYPE align = ALIGN_BOTTOM,
+                                                       SCALETYPE scale = SCALE_SMALL) {
     const std::string path = std::string(KIVO_SOURCE_DIR) + "/tests/game/ui/fixtures/" + name;
     std::ifstream in(path);
     nlohmann::json source = nlohmann::json::parse(in, nullptr, false, true);

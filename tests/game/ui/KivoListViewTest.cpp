@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/host/KivoSDKManager.h"
 #include "game/store/KivoLockManager.h"
 #include "game/store/LockView.h"
@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         launch();
-        KivoScreenManager::getInstance()->changeScene(10, false);
+        KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
         advance(1.2);
         m_list = addList(LIST_VERTICAL);
     }

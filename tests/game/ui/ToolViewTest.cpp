@@ -6,8 +6,8 @@
 
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/ui/KivoViewInstance.h"
 #include "game/ui/MoveToolView.h"
@@ -25,7 +25,7 @@ protected:
         GameFixture::SetUp();
         launch();
         // A screen without a view: the tests own the main layer.
-        KivoScreenManager::getInstance()->changeScene(10, false);
+        KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
         advance(1.2);
         m_tray = addTray();
     }

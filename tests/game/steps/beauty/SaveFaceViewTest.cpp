@@ -9,8 +9,8 @@
 #include "engine/resource/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/state/KivoData.h"
 #include "game/steps/beauty/SaveFaceView.h"
@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         launch();
-        KivoScreenManager::getInstance()->changeScene(10, false);
+        KivoScreenManager::getInstance()->changeScene(SCENE_STEP_WITHOUT_VIEW, false);
         advance(1.2);
         m_girl = addGirl();
         m_audio->clear();

@@ -1,4 +1,4 @@
-#include "game/app/KivoReaderManager.h"
+#include "game/core/KivoReaderManager.h"
 
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
@@ -7,12 +7,12 @@
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Node.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/core/KivoSingleton.h"
 
 KivoReaderManager* KivoReaderManager::getInstance() { return kivoSingleton<KivoReaderManager>(); }
 
-void KivoReaderManager::applyScale(engine::Node& node, int scale) {
+void KivoReaderManager::applyScale(engine::Node& node, SCALETYPE scale) {
     KivoScreenManager* screen = KivoScreenManager::getInstance();
     switch (scale) {
         case SCALE_BIG: node.setScale(screen->getScreenBigScale()); break;
@@ -24,7 +24,7 @@ void KivoReaderManager::applyScale(engine::Node& node, int scale) {
     }
 }
 
-void KivoReaderManager::applyAlign(engine::Node& node, int align, bool designRules) {
+void KivoReaderManager::applyAlign(engine::Node& node, ALIGNTYPE align, bool designRules) {
     engine::Size window = engine::App::current()->getWindowSize();
     float W = window.width, H = window.height;
     // The placed size of the 680 x 1024 artwork after scaling.
@@ -59,7 +59,8 @@ void KivoReaderManager::applyAlign(engine::Node& node, int align, bool designRul
 }
 
 namespace {
-std::shared_ptr<engine::Node> load(const std::string& file, int align, int scale, bool designRules) {
+std::shared_ptr<engine::Node> load(const std::string& file, ALIGNTYPE align, SCALETYPE scale,
+                                   bool designRules) {
     std::shared_ptr<engine::Node> node = engine::LayoutReader::createNode(file);
     if (!node) return nullptr;
     KivoReaderManager::applyScale(*node, scale);
@@ -69,18 +70,19 @@ std::shared_ptr<engine::Node> load(const std::string& file, int align, int scale
 }
 }  // namespace
 
-std::shared_ptr<engine::Node> KivoReaderManager::getNodeFromStudio(const std::string& file, int align,
-                                                                   int scale) {
+std::shared_ptr<engine::Node> KivoReaderManager::getNodeFromStudio(const std::string& file, ALIGNTYPE align,
+                                                                   SCALETYPE scale) {
     return load(file, align, scale, false);
 }
 
-std::shared_ptr<engine::Node> KivoReaderManager::getNodeFromStudio680_1024(const std::string& file, int align,
-                                                                           int scale) {
+std::shared_ptr<engine::Node> KivoReaderManager::getNodeFromStudio680_1024(const std::string& file,
+                                                                           ALIGNTYPE align, SCALETYPE scale) {
     return load(file, align, scale, true);
 }
 
-std::shared_ptr<engine::Node> KivoReaderManager::getActionNodeFromStudio(const std::string& file, int align,
-                                                                         int scale, bool loop) {
+std::shared_ptr<engine::Node> KivoReaderManager::getActionNodeFromStudio(const std::string& file,
+                                                                         ALIGNTYPE align, SCALETYPE scale,
+                                                                         bool loop) {
     std::shared_ptr<engine::Node> node = getNodeFromStudio(file, align, scale);
     if (!node) return nullptr;
     std::shared_ptr<engine::Timeline> timeline = engine::Timeline::create(file);

@@ -1,9 +1,9 @@
-#include "game/app/KivoBgLayer.h"
+#include "game/host/KivoBgLayer.h"
 
 #include "engine/app/App.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 #include "game/host/KivoSDKManager.h"
 #include "game/state/KivoData.h"
 

@@ -1,10 +1,10 @@
-#include "game/fx/KivoDragonBonesManager.h"
+#include "game/ui/KivoDragonBonesManager.h"
 
 #include "engine/app/App.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/KivoSingleton.h"
-#include "game/fx/DragonBonesView.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/core/KivoSingleton.h"
+#include "game/ui/DragonBonesView.h"
 
 namespace {
 // Half the design height: the animation is centred on its origin.
@@ -16,7 +16,7 @@ KivoDragonBonesManager* KivoDragonBonesManager::getInstance() {
 }
 
 std::shared_ptr<engine::Node> KivoDragonBonesManager::getActionNodeFromDragonBones(
-    const std::string& skeleton, const std::string& atlas, int align, int scale, int times) {
+    const std::string& skeleton, const std::string& atlas, ALIGNTYPE align, SCALETYPE scale, int times) {
     std::shared_ptr<DragonBonesView> view = DragonBonesView::create();
     if (!view) return nullptr;
     view->addDragonBonesAnimate(skeleton, atlas, times);

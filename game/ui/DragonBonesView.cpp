@@ -1,4 +1,4 @@
-#include "game/fx/DragonBonesView.h"
+#include "game/ui/DragonBonesView.h"
 
 #include <vector>
 

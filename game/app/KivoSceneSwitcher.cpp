@@ -1,6 +1,5 @@
-#include "game/app/KivoScreenManager.h"
+#include "game/app/KivoSceneSwitcher.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "engine/action/ActionComposite.h"
@@ -8,24 +7,22 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/app/App.h"
 #include "engine/scene/Node.h"
-#include "game/app/KivoBgLayer.h"
 #include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoMainLayer.h"
 #include "game/app/KivoSceneViews.h"
-#include "game/app/KivoSingleton.h"
-#include "game/app/KivoUiLayer.h"
 #include "game/app/LoadingView.h"
+#include "game/core/KivoMainLayer.h"
+#include "game/core/KivoSingleton.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoSoundManager.h"
+#include "game/host/KivoBgLayer.h"
 #include "game/host/KivoSDKManager.h"
+#include "game/host/KivoUiLayer.h"
 #include "game/rewards/TrophyManager.h"
 #include "game/state/KivoData.h"
 #include "game/steps/beauty/MakeUpView.h"
 
 namespace {
 constexpr int kCoverZOrder = 200;
-
-engine::Size windowSize() { return engine::App::current()->getWindowSize(); }
 
 enum class Interstitial { None, ChartBoost, Admob };
 
@@ -34,7 +31,7 @@ struct SceneRule {
     Interstitial interstitial;
 };
 
-SceneRule ruleFor(int scene) {
+SceneRule ruleFor(CURRENTSCENE scene) {
     switch (scene) {
         case SCENE_LOGO: return {false, Interstitial::None};
         case SCENE_HOME: return {true, Interstitial::ChartBoost};  // not on the first arrival of a run
@@ -51,52 +48,19 @@ SceneRule ruleFor(int scene) {
 }
 }  // namespace
 
-KivoScreenManager* KivoScreenManager::getInstance() { return kivoSingleton<KivoScreenManager>(); }
+KivoSceneSwitcher* KivoSceneSwitcher::getInstance() { return kivoSingleton<KivoSceneSwitcher>(); }
 
-float KivoScreenManager::getScreenFullScaleX() const { return windowSize().width / kDesignWidth; }
-float KivoScreenManager::getScreenFullScaleY() const { return windowSize().height * (1.0f / kDesignHeight); }
-float KivoScreenManager::getScreenBigScale() const {
-    return std::max(getScreenFullScaleX(), getScreenFullScaleY());
-}
-float KivoScreenManager::getScreenSmallScale() const {
-    return std::min(getScreenFullScaleX(), getScreenFullScaleY());
-}
-
-float KivoScreenManager::getScreenNodeScaleX(const engine::Node* node) {
-    float scale = 1.0f;
-    for (const engine::Node* n = node; n; n = n->getParent()) scale *= n->getScaleX();
-    return scale;
-}
-
-float KivoScreenManager::getScreenNodeScaleY(const engine::Node* node) {
-    float scale = 1.0f;
-    for (const engine::Node* n = node; n; n = n->getParent()) scale *= n->getScaleY();
-    return scale;
-}
-
-bool KivoScreenManager::getScreenNodeVisible(const engine::Node* node) {
-    if (!node) return false;
-    for (const engine::Node* p = node->getParent(); p; p = p->getParent()) {
-        if (!p->isVisible()) return false;
-    }
-    return true;
-}
-
-bool KivoScreenManager::getOffsetMoveUp() const {
-    engine::Size size = windowSize();
-    return size.width > 0 && size.height / size.width >= 1.5f;
-}
-
-void KivoScreenManager::changeScene(int scene, bool covered) {
+void KivoSceneSwitcher::changeScene(CURRENTSCENE scene, bool covered) {
     if (scene != SCENE_TROPHY && TrophyManager::getInstance()->getIsNewOpenTrophy()) return;
 
-    if (m_currentScene == SCENE_MAKEUP) {
+    KivoScreenManager* screens = KivoScreenManager::getInstance();
+    if (screens->getCurrentScene() == SCENE_MAKEUP) {
         // Only a real makeup view carries a face to save; anything else keeps the old snapshot.
         if (auto* makeUp = dynamic_cast<MakeUpView*>(KivoMainLayer::getInstance()->getUINode())) {
             makeUp->onSaveFace();
         }
     }
-    m_currentScene = scene;
+    screens->setCurrentScene(scene);
     uint64_t generation = ++m_generation;
     KivoSDKManager::getInstance()->hideBanner();
 
@@ -118,7 +82,7 @@ void KivoScreenManager::changeScene(int scene, bool covered) {
     runCoveredSequence(generation);
 }
 
-void KivoScreenManager::runCoveredSequence(uint64_t generation) {
+void KivoSceneSwitcher::runCoveredSequence(uint64_t generation) {
     std::shared_ptr<LoadingView> cover = LoadingView::create();
     if (!cover) return;
     KivoEffectLayer::getInstance()->addChild(cover, kCoverZOrder, LoadingView::kCoverName);
@@ -143,16 +107,17 @@ void KivoScreenManager::runCoveredSequence(uint64_t generation) {
     }));
 }
 
-bool KivoScreenManager::isSwitching() const {
+bool KivoSceneSwitcher::isSwitching() const {
     return KivoEffectLayer::getInstance()->getChildByName(LoadingView::kCoverName) != nullptr;
 }
 
-void KivoScreenManager::loadingCallBack() {
+void KivoSceneSwitcher::loadingCallBack() {
     KivoButtonLayer::getInstance()->changeScene();
-    SceneRule rule = ruleFor(m_currentScene);
+    CURRENTSCENE scene = KivoScreenManager::getInstance()->getCurrentScene();
+    SceneRule rule = ruleFor(scene);
     KivoSDKManager* sdk = KivoSDKManager::getInstance();
     if (rule.banner) sdk->showBanner();
-    if (m_currentScene == SCENE_HOME) {
+    if (scene == SCENE_HOME) {
         KivoData* data = KivoData::getInstance();
         if (!data->getFirstHome()) {
             KivoSoundManager::getInstance()->onPlayBgSound("sound/bg.mp3");
@@ -166,6 +131,6 @@ void KivoScreenManager::loadingCallBack() {
     } else if (rule.interstitial == Interstitial::Admob) {
         sdk->showAmobInterstial();
     }
-    std::shared_ptr<engine::Node> view = createSceneView(m_currentScene);
+    std::shared_ptr<engine::Node> view = createSceneView(scene);
     if (view) KivoMainLayer::getInstance()->addUINode(view);
 }

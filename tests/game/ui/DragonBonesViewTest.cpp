@@ -5,9 +5,9 @@
 
 #include "engine/bones/ArmatureAnimation.h"
 #include "engine/bones/ArmatureDisplay.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/fx/DragonBonesView.h"
-#include "game/fx/KivoDragonBonesManager.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/ui/DragonBonesView.h"
+#include "game/ui/KivoDragonBonesManager.h"
 #include "tests/support/TestApp.h"
 
 namespace kivo::test {
@@ -44,7 +44,8 @@ TEST(DragonBonesViewTest, ManagerScalesAndPlacesByTheLayoutVocabulary) {
     const float sx = 720.0f / 680.0f, sy = 1.25f;
     struct Case {
         const char* name;
-        int align, scale;
+        ALIGNTYPE align;
+        SCALETYPE scale;
         float scaleX, scaleY;
         engine::Vec2 position;
     };

@@ -1,6 +1,6 @@
-#include "game/app/KivoUiLayer.h"
+#include "game/host/KivoUiLayer.h"
 
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 #include "game/host/KivoSDKManager.h"
 #include "game/state/KivoData.h"
 

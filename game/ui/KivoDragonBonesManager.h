@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "game/core/KivoLayoutTypes.h"
+
 namespace engine {
 class Node;
 }
@@ -14,6 +16,6 @@ public:
     static KivoDragonBonesManager* getInstance();
 
     std::shared_ptr<engine::Node> getActionNodeFromDragonBones(const std::string& skeleton,
-                                                               const std::string& atlas, int align, int scale,
-                                                               int times);
+                                                               const std::string& atlas, ALIGNTYPE align,
+                                                               SCALETYPE scale, int times);
 };

@@ -1,6 +1,6 @@
-#include "game/app/KivoMainLayer.h"
+#include "game/core/KivoMainLayer.h"
 
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 
 KivoMainLayer* KivoMainLayer::getInstance() { return kivoSingleton<KivoMainLayer>(); }
 
