@@ -8,7 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/resource/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoSingleton.h"
+#include "game/core/KivoSingleton.h"
 
 namespace {
 
