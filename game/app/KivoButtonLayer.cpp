@@ -309,9 +309,7 @@ void KivoButtonLayer::onLastVisible(bool show) {
 
 bool KivoButtonLayer::onHandOverNext() {
     switch (KivoScreenManager::getInstance()->getCurrentScene()) {
-        // Each hands the tap to its container on the main layer, which moves from the comic to the
-        // treatment and at the end plays its own finish: ScaldSelectView::onDecodeNext and
-        // SprainSelectView::onDecodeNext, found with a dynamic_cast of KivoMainLayer's UI node.
+        // Stub: the hand-over to ScaldSelectView / SprainSelectView::onDecodeNext is missing.
         case SCENE_SCALD:
         case SCENE_SPRAIN: return true;
         default: return false;

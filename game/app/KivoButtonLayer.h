@@ -78,8 +78,7 @@ private:
 
     // One column step: the settings button's width and the margin, at the small scale.
     float columnStep() const;
-    // The burn and sprain screens advance inside themselves; true when the current screen took
-    // the next tap over.
+    // True on the burn and sprain screens, which keep the next tap for themselves.
     bool onHandOverNext();
     // Balloons, the cheer and, after 2.5 s, the switch to `scene`.
     void onStepEnd(CURRENTSCENE scene);
