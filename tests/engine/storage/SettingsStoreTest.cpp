@@ -354,8 +354,12 @@ std::map<std::string, long long> readableRows(const fs::path& path, int maxRowid
 
 // What one start of a store on a file showed: the lines it said, its values, whether it is on disk.
 // The store then saves a new value twice, as a run does.
+constexpr const char* kSavesBegin = "--- saves begin ---";
+
 struct StoreStart {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;      // said while the store opened
+    std::vector<std::string> saveLines;  // said by the two saves after it
+    bool savesBegan = false;
     std::map<std::string, long long> values;
     bool persistent = false;
 };
@@ -378,6 +382,9 @@ StoreStart startStoreOn(const fs::path& file, bool asUser) {
             for (const std::string& key : store.keys())
                 report << key << '\n' << store.getIntegerForKey(key) << '\n';
             report << (store.isPersistent() ? "persistent" : "memory") << '\n';
+            // What follows was said by the saves, not by the start.
+            std::fprintf(stderr, "%s\n", kSavesBegin);
+            std::fflush(stderr);
             store.setIntegerForKey("coin", 99);
             store.commit();
             store.setIntegerForKey("coin", 100);
@@ -397,7 +404,13 @@ StoreStart startStoreOn(const fs::path& file, bool asUser) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the store's child process failed";
     StoreStart start;
-    start.lines = logLines(readFile(errFile));
+    for (const std::string& line : logLines(readFile(errFile))) {
+        if (line == kSavesBegin) {
+            start.savesBegan = true;
+        } else {
+            (start.savesBegan ? start.saveLines : start.lines).push_back(line);
+        }
+    }
     std::istringstream in(text);
     std::vector<std::string> words;
     for (std::string line; std::getline(in, line);) words.push_back(line);
@@ -502,6 +515,9 @@ TEST_F(SettingsStoreTest, DamagedStoresStartWithOneLineAndKeepEveryReadableValue
         const StoreStart start = startStoreOn(file, c.asUser);
         fs::permissions(dir, fs::perms::all);
 
+        // One line, at start-up: the saves that follow say nothing more.
+        ASSERT_TRUE(start.savesBegan);
+        EXPECT_TRUE(start.saveLines.empty()) << ::testing::PrintToString(start.saveLines);
         ASSERT_EQ(start.lines.size(), 1u) << ::testing::PrintToString(start.lines);
         EXPECT_NE(start.lines[0].find(file.string()), std::string::npos) << start.lines[0];
         EXPECT_NE(start.lines[0].find(c.says), std::string::npos) << start.lines[0];
