@@ -5,12 +5,14 @@
 #include "game/core/KivoScreenManager.h"
 #include "game/rewards/MapView.h"
 #include "game/rewards/TrophyView.h"
+#include "game/steps/beauty/MakeUpView.h"
 
 std::shared_ptr<engine::Node> createSceneView(CURRENTSCENE scene) {
     switch (scene) {
         case SCENE_LOGO: return LogoView::create();
         case SCENE_HOME: return HomeView::create();
         case SCENE_MAP: return MapView::create();
+        case SCENE_MAKEUP: return MakeUpView::create();
         case SCENE_TROPHY: return TrophyView::create();
         default: return nullptr;
     }
