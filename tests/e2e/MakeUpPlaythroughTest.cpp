@@ -7,7 +7,7 @@
 #include "engine/resource/Image.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoMainLayer.h"
+#include "game/core/KivoMainLayer.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/paint/KivoDrawManager.h"
 #include "game/rewards/TrophyManager.h"

@@ -5,14 +5,14 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/paint/KivoDrawManager.h"
 #include "game/state/KivoData.h"
 #include "game/steps/beauty/MakeUpListView.h"
 #include "game/steps/beauty/MakeUpView.h"
-#include "game/store/KivoLockManager.h"
+#include "game/ui/KivoLocks.h"
 
 KivoViewInstance<MakeUpToolView> MakeUpToolView::MakeUpToolViewInstance;
 
@@ -195,8 +195,8 @@ void MakeUpToolView::onToolClick(engine::Touch*) {
     onInitTool();
     engine::Node* click = getClickNode();
     if (!click) return;
-    KivoLockManager* locks = KivoLockManager::getInstance();
-    if (locks->getNodeIsLock(click)) {
+    KivoLocks* locks = KivoLocks::current();
+    if (locks && locks->getNodeIsLock(click)) {
         locks->onClickNodeLock(click);
         return;
     }

@@ -61,9 +61,17 @@ protected:
 
     KivoButtonLayer* bar() { return KivoButtonLayer::getInstance(); }
 
+    // Building the makeup screen wins trophy 3, whose celebration would hold up the next switch;
+    // won in an earlier run, it holds up nothing.
+    void makeUpTrophyWonBefore() {
+        app().settings().setBoolForKey("trophy3_open", true);
+        app().settings().commit();
+    }
+
     // Start-up, then straight to `scene` without the cover (the switch also drops the logo's), and
     // the column's fold done.
     void launchTo(CURRENTSCENE scene) {
+        makeUpTrophyWonBefore();
         launch();
         frames(1);
         KivoScreenManager::getInstance()->changeScene(scene, false);
@@ -77,6 +85,7 @@ protected:
 };
 
 TEST_F(ButtonLayerTest, EachScreenShowsItsButtons) {
+    makeUpTrophyWonBefore();
     launch();
     KivoButtonLayer* layer = bar();
     frames(66);  // the logo is built

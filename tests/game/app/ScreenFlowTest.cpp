@@ -20,7 +20,15 @@
 namespace kivo::test {
 namespace {
 
-class ScreenFlowTest : public GameFixture {};
+class ScreenFlowTest : public GameFixture {
+protected:
+    // Building the makeup screen wins trophy 3, whose celebration would hold up the next switch;
+    // won in an earlier run, it holds up nothing.
+    void makeUpTrophyWonBefore() {
+        app().settings().setBoolForKey("trophy3_open", true);
+        app().settings().commit();
+    }
+};
 
 TEST_F(ScreenFlowTest, SavedProgressIsReadBeforeTheFirstScreen) {
     app().settings().setIntegerForKey("coin", 42);
@@ -48,6 +56,7 @@ TEST_F(ScreenFlowTest, LogoAtOnePointOneSecondsThenHomeAskedHalfASecondLater) {
 }
 
 TEST_F(ScreenFlowTest, BannerIsHiddenAtEachSwitchAndShownOnArrivalByTheTable) {
+    makeUpTrophyWonBefore();
     launch();
     advance(3.0);  // logo, then home
     struct Case {
@@ -191,6 +200,7 @@ public:
 };
 
 TEST_F(ScreenFlowTest, LeavingMakeupSavesTheFaceOnlyFromARealMakeupView) {
+    makeUpTrophyWonBefore();
     launch();
     KivoScreenManager* screens = KivoScreenManager::getInstance();
     struct Case {
