@@ -264,6 +264,63 @@ TEST_F(MakeUpPlaythrough, ChoosingAnEyelashColourAlwaysErasesPaintedLashes) {
     }
 }
 
+TEST_F(MakeUpPlaythrough, DragsThatPaintNothing) {
+    enter();
+    KivoDrawManager* paint = KivoDrawManager::getInstance();
+    const engine::Image lipsBefore = paint->getInitImageIcon(kLipCanvas);
+    auto unchanged = [&] {
+        const engine::Image& now = paint->getInitImageIcon(kLipCanvas);
+        return std::memcmp(now.data(), lipsBefore.data(), now.dataSize()) == 0;
+    };
+    // Pulling the eye-colour tool out of the tray never drags it: each try opens or closes its list.
+    const std::string pull =
+        "down tool1/tongkong\nmove 3_huazhuang/face\nexpect drop_view count 0\n"
+        "up 3_huazhuang/face\nwait 0.6";
+    ASSERT_TRUE(play(pull));
+    EXPECT_EQ(view()->getCurrentList(), MAKE_UP_TONGKONG);
+    EXPECT_TRUE(view()->getListView()->isVisible());
+    ASSERT_TRUE(play(pull));
+    EXPECT_EQ(view()->getCurrentList(), -1);
+    EXPECT_FALSE(view()->getListView()->isVisible());
+
+    // A care brush trails sparkles over the face, leaves nothing and flies home.
+    ASSERT_TRUE(play(kToPage4));
+    ASSERT_TRUE(play(R"(
+        drag tool4/erhuan tool4/kouhong 0.3
+        wait 0.3
+        down tool5/bb_shua
+        move tool5/hufu_shua
+        move 3_huazhuang/face
+        expect drop_view count 1
+        move face/kouhong
+        up face/kouhong
+        wait 0.4
+        expect drop_view count 0
+        expect tool5/bb_shua visible true
+    )"));
+    EXPECT_TRUE(unchanged());
+    EXPECT_TRUE(audio().loopingEffects().empty());
+    size_t trails = 0;
+    for (const std::string& effect : audio().effectsPlayed())
+        trails += effect.find("xingxing.mp3") != std::string::npos;
+    EXPECT_EQ(trails, 1u);
+
+    // The lipstick dragged with its tip beyond the face paints nothing and makes no sound.
+    ASSERT_TRUE(play(R"(
+        drag tool5/meibai_shua tool5/bb_shua 0.3
+        wait 0.3
+        down tool4/kouhong
+        move tool4/saishang
+        move mainbtn_map
+        move mainbtn_set_on
+        up mainbtn_set_on
+        wait 0.4
+    )"));
+    EXPECT_TRUE(unchanged());
+    for (const std::string& effect : audio().effectsPlayed())
+        EXPECT_EQ(effect.find("shua.mp3"), std::string::npos) << effect;
+}
+
 TEST_F(MakeUpPlaythrough, RubbingTheHandCreamGrowsItThenItSinksIn) {
     enter();
     std::string rub = "down hushoushuang\n";
