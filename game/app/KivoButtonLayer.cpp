@@ -279,7 +279,7 @@ void KivoButtonLayer::onMore(Node*) {
 }
 
 void KivoButtonLayer::onSave(Node*) {
-    if (auto frame = PrintScreenView::create()) KivoUiLayer::getInstance()->addHideBannerUI(frame);
+    PrintScreenView::open();
     playClick();
     KivoEffectManager::getInstance()->playBigToSmall(m_save.get());
 }

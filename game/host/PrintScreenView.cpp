@@ -19,6 +19,10 @@ namespace {
 constexpr const char* kButtons[] = {"close", "email", "photo"};
 }  // namespace
 
+void PrintScreenView::open() {
+    if (auto frame = create()) KivoUiLayer::getInstance()->addHideBannerUI(frame);
+}
+
 void PrintScreenView::onRun() {
     KivoSoundManager::getInstance()->onPlayEffect("xiangji.mp3");
     Size window = App::current()->getWindowSize();

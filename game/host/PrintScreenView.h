@@ -17,6 +17,10 @@ class PrintScreenView : public KivoBaseView {
 public:
     KIVO_CREATE_FUNC(PrintScreenView)
 
+    // Puts a new frame up on the dialog layer (the banner hidden meanwhile): the save button of the
+    // bar and the camera of the show step.
+    static void open();
+
     void onRun() override;
     void onEnter() override;
     void onExit() override;

@@ -361,3 +361,32 @@ void SaveFaceView::addDressUpShouChi(bool effect, KivoListIconView* icon, const 
     applyOne("dressup_shouchi", "girl/shouchi", "pd_4_zhuangban/pd_zhuangban/pd_shouchi",
              KivoData::getInstance()->getShouChi(), true, effect, icon, start);
 }
+
+void SaveFaceView::addDressUpLook() {
+    const engine::Vec2 none;
+    addDressUpTouFa(false, nullptr, none);
+    addDressUpTouShi(false, nullptr, none);
+    addDressUpXiangLian(false, nullptr, none);
+    addDressUpXieZi(false, nullptr, none);
+    // Socks are part of the saved look too: without them a girl who chose socks would lose them
+    // on the way back to dress-up and to the show.
+    addDressUpWaZi(false, nullptr, none);
+    addDressUpErHuan(false, nullptr, none);
+    addDressUpShouChi(false, nullptr, none);
+    addDressUpYiFu(false, nullptr, none);
+    addDressUpXiaYi(false, nullptr, none);
+    addDressUpShangYi(false, nullptr, none);
+}
+
+void SaveFaceView::onEye() {
+    // The blink runs on this view, so it ends with it.
+    auto setEyesClosed = [this](bool closed) {
+        if (engine::Node* eyes = findTarget("girl/biyan")) eyes->setVisible(closed);
+    };
+    runAction(engine::RepeatForever::create(engine::Sequence::create({
+        engine::CallFunc::create([setEyesClosed] { setEyesClosed(false); }),
+        engine::DelayTime::create(kEyeOpenSeconds),
+        engine::CallFunc::create([setEyesClosed] { setEyesClosed(true); }),
+        engine::DelayTime::create(kEyeClosedSeconds),
+    })));
+}

@@ -48,6 +48,16 @@ public:
     void addDressUpErHuan(bool effect, KivoListIconView* icon, const engine::Vec2& start);
     void addDressUpShouChi(bool effect, KivoListIconView* icon, const engine::Vec2& start);
 
+    // Dress-up's saved outfit on this view's girl, each piece at once and quietly, in the order that
+    // leaves dress or top and bottom as stored: hair, head ornament, necklace, shoes, socks,
+    // earrings, hand-held item, dress, bottom, top.
+    void addDressUpLook();
+    // The girl blinks for ever: her closed eyes "girl/biyan" show for 0.1 s every 2.1 s.
+    void onEye();
+
+    static constexpr float kEyeOpenSeconds = 2.0f;
+    static constexpr float kEyeClosedSeconds = 0.1f;
+
     // A node by its '/'-separated names under the UI node, else under the UI background node.
     engine::Node* findTarget(const std::string& path) const;
 

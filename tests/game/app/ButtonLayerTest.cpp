@@ -21,6 +21,7 @@
 #include "game/host/MoreGamesBtnView.h"
 #include "game/minigames/MiniGameView.h"
 #include "game/rewards/CollectionManager.h"
+#include "game/rewards/TrophyManager.h"
 #include "game/rewards/MapManager.h"
 #include "tests/game/GameFixture.h"
 
@@ -87,6 +88,9 @@ protected:
 TEST_F(ButtonLayerTest, EachScreenShowsItsButtons) {
     makeUpTrophyWonBefore();
     launch();
+    // Building dress-up wins trophy 4; won before, no celebration stands in for the next switch.
+    TrophyManager::getInstance()->onOpenTrophy(4);
+    TrophyManager::getInstance()->setNewOpenTrophy(0);
     KivoButtonLayer* layer = bar();
     frames(66);  // the logo is built
     EXPECT_FALSE(layer->isVisible()) << "logo";
@@ -440,7 +444,13 @@ TEST_F(ButtonLayerTest, TheLastButtonReturnsToTheStepBefore) {
     for (const Case& c : {Case{SCENE_SHOW, SCENE_DRESS}, Case{SCENE_DRESS, SCENE_MAKEUP}}) {
         SCOPED_TRACE(c.from);
         GameFixture::boot();
-        launchTo(c.from);
+        launch();
+        // Trophy 4 (dress-up) won before: going back is a plain switch.
+        TrophyManager::getInstance()->onOpenTrophy(4);
+        TrophyManager::getInstance()->setNewOpenTrophy(0);
+        frames(1);
+        KivoScreenManager::getInstance()->changeScene(c.from, false);
+        advance(0.5);
         bar()->onLastVisible(true);
         tapNode(bar()->getLastButton());
         EXPECT_FALSE(bar()->getLastButton()->isVisible());

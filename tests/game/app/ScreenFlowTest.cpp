@@ -58,6 +58,9 @@ TEST_F(ScreenFlowTest, LogoAtOnePointOneSecondsThenHomeAskedHalfASecondLater) {
 TEST_F(ScreenFlowTest, BannerIsHiddenAtEachSwitchAndShownOnArrivalByTheTable) {
     makeUpTrophyWonBefore();
     launch();
+    // Building dress-up wins trophy 4; won before, no celebration stands in for the next switch.
+    TrophyManager::getInstance()->onOpenTrophy(4);
+    TrophyManager::getInstance()->setNewOpenTrophy(0);
     advance(3.0);  // logo, then home
     struct Case {
         CURRENTSCENE scene;
