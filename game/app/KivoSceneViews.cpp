@@ -5,7 +5,9 @@
 #include "game/core/KivoScreenManager.h"
 #include "game/rewards/MapView.h"
 #include "game/rewards/TrophyView.h"
+#include "game/steps/beauty/DressView.h"
 #include "game/steps/beauty/MakeUpView.h"
+#include "game/steps/beauty/ShowView.h"
 
 std::shared_ptr<engine::Node> createSceneView(CURRENTSCENE scene) {
     switch (scene) {
@@ -13,6 +15,8 @@ std::shared_ptr<engine::Node> createSceneView(CURRENTSCENE scene) {
         case SCENE_HOME: return HomeView::create();
         case SCENE_MAP: return MapView::create();
         case SCENE_MAKEUP: return MakeUpView::create();
+        case SCENE_DRESS: return DressView::create();
+        case SCENE_SHOW: return ShowView::create();
         case SCENE_TROPHY: return TrophyView::create();
         default: return nullptr;
     }
