@@ -3,9 +3,10 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/input/Touch.h"
-#include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/fx/KivoSoundManager.h"
+#include "game/host/PrintScreenView.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 
 void ShowToolView::onRun() {
     auto layout =
@@ -33,7 +34,9 @@ bool ShowToolView::onTouchBegan(engine::Touch* touch, engine::Event*) {
     // The frame takes its picture as it opens: the camera is out of it.
     camera->setVisible(false);
     ui->setVisible(false);
-    KivoButtonLayer::getInstance()->onSave(nullptr);
+    // What the bar's save button does.
+    PrintScreenView::open();
+    KivoSoundManager::getInstance()->onPlayEffect("click_btn.mp3");
     ui->setVisible(true);
     camera->setVisible(true);
     return false;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "engine/input/Touch.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/steps/beauty/ShowToolView.h"
 
 void ShowView::onRun() {

@@ -34,7 +34,7 @@ protected:
         launch();
     }
     // A trophy won by an earlier opening would be celebrated instead of the switch.
-    DressView* open(int scene = SCENE_DRESS) {
+    DressView* open(CURRENTSCENE scene = SCENE_DRESS) {
         TrophyManager::getInstance()->setNewOpenTrophy(0);
         KivoScreenManager::getInstance()->changeScene(scene, false);
         m_audio->clear();
@@ -269,7 +269,7 @@ TEST_F(DressViewTest, ShoesMoveTheThirdPageDownUntilUpBringsItBack) {
 }
 
 TEST_F(DressViewTest, DressUpAndShowWearTheMadeUpFaceOnlyWhenThereIsOne) {
-    for (int scene : {SCENE_DRESS, SCENE_SHOW}) {
+    for (CURRENTSCENE scene : {SCENE_DRESS, SCENE_SHOW}) {
         SCOPED_TRACE(scene);
         KivoData::getInstance()->setSaveFace(nullptr);
         open(scene);
