@@ -20,12 +20,13 @@ bool DrawRowSpans::canJoin(const Box& box) const {
     const int32_t* high = m_high.data();
     const int x0 = box.x0;
     const int x1 = box.x1;
+    const int r1 = box.r1;
     if (m_mayOverlap) {
-        for (int r = box.r0; r <= box.r1; ++r) {
+        for (int r = box.r0; r <= r1; ++r) {
             bad |= (low[r] <= high[r]) & ((x0 > high[r] + 1) | (x1 < low[r] - 1));
         }
     } else {
-        for (int r = box.r0; r <= box.r1; ++r) {
+        for (int r = box.r0; r <= r1; ++r) {
             bad |= (low[r] <= high[r]) & (x0 != high[r] + 1) & (x1 != low[r] - 1);
         }
     }
@@ -33,11 +34,15 @@ bool DrawRowSpans::canJoin(const Box& box) const {
 }
 
 void DrawRowSpans::join(const Box& box) {
-    int32_t* low = m_low.data();
-    int32_t* high = m_high.data();
-    for (int r = box.r0; r <= box.r1; ++r) {
-        low[r] = std::min(low[r], box.x0);
-        high[r] = std::max(high[r], box.x1);
+    // Locals, so that the compiler knows the stores below do not change the box and vectorises.
+    int32_t* const low = m_low.data();
+    int32_t* const high = m_high.data();
+    const int x0 = box.x0;
+    const int x1 = box.x1;
+    const int r1 = box.r1;
+    for (int r = box.r0; r <= r1; ++r) {
+        low[r] = std::min(low[r], x0);
+        high[r] = std::max(high[r], x1);
     }
     if (rowsEmpty()) {
         m_first = box.r0;
