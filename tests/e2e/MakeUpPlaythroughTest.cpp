@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/resource/Image.h"
@@ -92,7 +94,11 @@ constexpr const char* kPage4ToPage1 = R"(
 class MakeUpPlaythrough : public Playthrough {
 protected:
     void enter() {
-        launch([](engine::SettingsStore& saved) { saved.setBoolForKey("trophy3_open", true); });
+        // Makeup and dress-up win trophies 3 and 4 when built; won before, no celebration waits.
+        launch([](engine::SettingsStore& saved) {
+            saved.setBoolForKey("trophy3_open", true);
+            saved.setBoolForKey("trophy4_open", true);
+        });
         ASSERT_TRUE(play(kLaunchToMap));
         ASSERT_TRUE(play(kIntoMakeUp));
         ASSERT_NE(view(), nullptr);
@@ -181,6 +187,21 @@ TEST_F(MakeUpPlaythrough, LipstickPaintedInTheChosenColourLeavesWithTheFace) {
     // The layers themselves start clean on the next visit; the choices stay.
     EXPECT_EQ(paintedLips().pixels, unpainted);
     EXPECT_EQ(KivoData::getInstance()->getKouHong(), 5);
+
+    // Dress-up shows the girl with that face: the lipstick is on screen there.
+    ASSERT_TRUE(play("tap ditu/step/step[4]\nwait 2.4\nhost close\nwait 0.3\nshot dress-up.png"));
+    EXPECT_EQ(view(), nullptr);
+    std::optional<engine::Image> dress = engine::Image::fromFile(dir() + "/shots/dress-up.png");
+    ASSERT_TRUE(dress.has_value());
+    size_t lipstickPixels = 0;
+    for (int y = 0; y < dress->height(); ++y) {
+        for (int x = 0; x < dress->width(); ++x) {
+            const engine::Color4B c = dress->pixelAt(x, y);
+            lipstickPixels += std::abs(c.r - colour5.r) <= 10 && std::abs(c.g - colour5.g) <= 10 &&
+                              std::abs(c.b - colour5.b) <= 10;
+        }
+    }
+    EXPECT_GE(lipstickPixels, 10u);
 }
 
 TEST_F(MakeUpPlaythrough, TheTraysListsOpenCloseAndApply) {
