@@ -173,6 +173,8 @@ BENCHMARK(uploadWholeCanvas);
 // Keeps each run's time per iteration (ns) by name, for the summary.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the table is read by scripts/run-bench.
+    RecordingReporter() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
