@@ -50,6 +50,13 @@ SceneRule ruleFor(CURRENTSCENE scene) {
 
 KivoSceneSwitcher* KivoSceneSwitcher::getInstance() { return kivoSingleton<KivoSceneSwitcher>(); }
 
+KivoSceneSwitcher::~KivoSceneSwitcher() {
+    // The screen manager may outlive this in the run's registry; it must not keep a dangling switch.
+    engine::App* app = engine::App::current();
+    KivoScreenManager* screens = app ? app->registry().find<KivoScreenManager>() : nullptr;
+    if (screens && screens->getSwitcher() == this) screens->setSwitcher(nullptr);
+}
+
 void KivoSceneSwitcher::changeScene(CURRENTSCENE scene, bool covered) {
     if (scene != SCENE_TROPHY && TrophyManager::getInstance()->getIsNewOpenTrophy()) return;
 

@@ -10,6 +10,7 @@
 class KivoSceneSwitcher : public KivoScreenManager::Switcher {
 public:
     static KivoSceneSwitcher* getInstance();
+    ~KivoSceneSwitcher() override;
 
     void changeScene(CURRENTSCENE scene, bool covered) override;
     void loadingCallBack() override;

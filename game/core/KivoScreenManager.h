@@ -24,8 +24,9 @@ public:
     static constexpr float kDesignWidth = 680.0f;
     static constexpr float kDesignHeight = 1024.0f;
 
-    // The switcher must outlive its use here; the app installs its own at start-up.
+    // The app installs its switcher at start-up; a switcher that goes first takes itself out.
     void setSwitcher(Switcher* switcher) { m_switcher = switcher; }
+    Switcher* getSwitcher() const { return m_switcher; }
 
     // Switches to `scene`; covered switches tear down and build behind the loading cover over 1.2 s.
     // Without a switcher only the current screen is recorded.

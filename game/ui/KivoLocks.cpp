@@ -1,5 +1,6 @@
 #include "game/ui/KivoLocks.h"
 
+#include "engine/app/App.h"
 #include "game/core/KivoSingleton.h"
 
 namespace {
@@ -16,4 +17,11 @@ KivoLocks* KivoLocks::current() {
 
 void KivoLocks::install(KivoLocks* locks) {
     if (InstalledLocks* installed = kivoSingleton<InstalledLocks>()) installed->locks = locks;
+}
+
+void KivoLocks::uninstall(const KivoLocks* locks) {
+    // Looked up without creating: this runs while the run's registry is being emptied.
+    engine::App* app = engine::App::current();
+    InstalledLocks* installed = app ? app->registry().find<InstalledLocks>() : nullptr;
+    if (installed && installed->locks == locks) installed->locks = nullptr;
 }

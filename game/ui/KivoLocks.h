@@ -10,12 +10,13 @@ class Node;
 // (KivoLockManager), and the app installs it at start-up; until then nothing is locked.
 class KivoLocks {
 public:
-    virtual ~KivoLocks() = default;
+    virtual ~KivoLocks() { uninstall(this); }
 
     // The installed answer of the current run, or null.
     static KivoLocks* current();
-    // `locks` must outlive the run's use of it.
     static void install(KivoLocks* locks);
+    // Takes `locks` out if it is the installed one; its destructor does this.
+    static void uninstall(const KivoLocks* locks);
 
     virtual bool getIconIsLock(const KivoListIconView* icon) const = 0;
     virtual bool getNodeIsLock(const engine::Node* node) const = 0;
