@@ -77,31 +77,28 @@ public:
         if (!engine::Layer::init()) return false;
         setName("demo");
         build();
+        auto touch = engine::TouchListener::create();
+        touch->setSwallowTouches(true);
+        touch->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
+            return touchBegan(t->getLocation());
+        };
+        touch->onTouchEnded = [this](engine::Touch* t, engine::Event*) { touchEnded(t->getLocation()); };
+        touch->onTouchCancelled = [this](engine::Touch*, engine::Event*) { m_pressed = nullptr; };
+        setTouchListener(std::move(touch));
+        auto keys = engine::KeyboardListener::create();
+        keys->onKeyReleased = [this](int key, engine::Event*) {
+            if (key != engine::KeyboardListener::kKeyBack) return;
+            // As a phone game does: the host's panel on the first press of a run, its exit dialog after.
+            callHost(m_backPressed ? "showExit" : "showCommon");
+            m_backPressed = true;
+        };
+        setKeyboardListener(std::move(keys));
         return true;
     }
 
     void onEnter() override {
         engine::Layer::onEnter();
         engine::App& app = *engine::App::current();
-        m_touch = engine::TouchListener::create();
-        m_touch->setSwallowTouches(true);
-        m_touch->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
-            return touchBegan(touch->getLocation());
-        };
-        m_touch->onTouchEnded = [this](engine::Touch* touch, engine::Event*) {
-            touchEnded(touch->getLocation());
-        };
-        m_touch->onTouchCancelled = [this](engine::Touch*, engine::Event*) { m_pressed = nullptr; };
-        app.touchDispatcher().addListenerWithSceneGraphPriority(m_touch, this);
-        m_keys = engine::KeyboardListener::create();
-        m_keys->onKeyReleased = [this](int key, engine::Event*) {
-            if (key != engine::KeyboardListener::kKeyBack) return;
-            // As a phone game does: the host's panel on the first press of a run, its exit dialog after.
-            callHost(m_backPressed ? "showExit" : "showCommon");
-            m_backPressed = true;
-        };
-        app.touchDispatcher().addKeyboardListener(m_keys, this);
-
         std::weak_ptr<Node> self = weak_from_this();
         app.bridge().addNotificationHandler(kivo_host::kRewardVideoSuccess, [self] {
             if (auto layer = std::static_pointer_cast<DemoLayer>(self.lock()))
@@ -113,13 +110,6 @@ public:
             layer->m_video->setColor(kVideoWaiting);
             layer->m_video->setTag(layer->m_video->getTag() + 1);
         });
-    }
-
-    void onExit() override {
-        engine::App& app = *engine::App::current();
-        app.touchDispatcher().removeListener(m_touch.get());
-        app.touchDispatcher().removeKeyboardListener(m_keys.get());
-        engine::Layer::onExit();
     }
 
 private:
@@ -221,8 +211,6 @@ private:
                                            engine::CallFunc::create([] { callHost("savePrintScreen"); })));
     }
 
-    std::shared_ptr<engine::TouchListener> m_touch;
-    std::shared_ptr<engine::KeyboardListener> m_keys;
     Node* m_lamp = nullptr;
     Node* m_button = nullptr;
     Node* m_video = nullptr;

@@ -12,26 +12,33 @@ namespace engine {
 
 bool TouchDispatcher::nodeListening(const Node* node) { return node && !node->isEffectivelyPaused(); }
 
-void TouchDispatcher::addListenerWithFixedPriority(const std::shared_ptr<TouchListener>& listener,
+bool TouchDispatcher::isRegistered(const TouchListener* listener) const {
+    return std::any_of(m_touchListeners.begin(), m_touchListeners.end(),
+                       [&](const auto& r) { return !r->removed && r->listener.get() == listener; });
+}
+
+bool TouchDispatcher::addListenerWithFixedPriority(const std::shared_ptr<TouchListener>& listener,
                                                    int priority) {
     assert(priority != 0 && "fixed priority 0 is reserved for the scene graph");
-    if (!listener || priority == 0) return;
+    if (!listener || priority == 0 || isRegistered(listener.get())) return false;
     auto r = std::make_shared<Registration>();
     r->listener = listener;
     r->priority = priority;
     r->order = m_nextOrder++;
     m_touchListeners.push_back(std::move(r));
+    return true;
 }
 
-void TouchDispatcher::addListenerWithSceneGraphPriority(const std::shared_ptr<TouchListener>& listener,
+bool TouchDispatcher::addListenerWithSceneGraphPriority(const std::shared_ptr<TouchListener>& listener,
                                                         Node* node) {
-    if (!listener || !node) return;
+    if (!listener || !node || isRegistered(listener.get())) return false;
     auto r = std::make_shared<Registration>();
     r->listener = listener;
     r->node = node;
     r->alive = node->weak_from_this();
     r->order = m_nextOrder++;
     m_touchListeners.push_back(std::move(r));
+    return true;
 }
 
 void TouchDispatcher::removeListener(const TouchListener* listener) {
@@ -77,13 +84,18 @@ void TouchDispatcher::clear() {
     m_active.clear();
 }
 
-void TouchDispatcher::addKeyboardListener(const std::shared_ptr<KeyboardListener>& listener, Node* node) {
-    if (!listener || !node) return;
+bool TouchDispatcher::addKeyboardListener(const std::shared_ptr<KeyboardListener>& listener, Node* node) {
+    if (!listener || !node) return false;
+    const bool registered = std::any_of(m_keyListeners.begin(), m_keyListeners.end(), [&](const auto& k) {
+        return !k->removed && k->listener == listener;
+    });
+    if (registered) return false;
     auto k = std::make_shared<KeyRegistration>();
     k->listener = listener;
     k->node = node;
     k->alive = node->weak_from_this();
     m_keyListeners.push_back(std::move(k));
+    return true;
 }
 
 void TouchDispatcher::removeKeyboardListener(const KeyboardListener* listener) {

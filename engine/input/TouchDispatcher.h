@@ -22,17 +22,22 @@ class TouchListener;
 // end and cancel; a swallowing claimer stops the offer. Scene-graph listeners of a paused node,
 // or of one outside the running scene, are skipped. Listeners may be added and removed from inside
 // callbacks; removals take effect at once and a removed listener is never called again.
+//
+// A listener is registered at most once: adding one that is already registered is refused (false),
+// so that a lifecycle that registers twice cannot make one touch call it twice. Nodes register their
+// own listeners through Node::setTouchListener / setKeyboardListener rather than by hand.
 class TouchDispatcher {
 public:
     explicit TouchDispatcher(Node** sceneRoot) : m_sceneRoot(sceneRoot) {}
 
-    // Fixed priority must not be 0 (0 is the scene graph's).
-    void addListenerWithFixedPriority(const std::shared_ptr<TouchListener>& listener, int priority);
-    void addListenerWithSceneGraphPriority(const std::shared_ptr<TouchListener>& listener, Node* node);
+    // Fixed priority must not be 0 (0 is the scene graph's). False when refused: null, priority 0,
+    // no node, or the listener is registered already.
+    bool addListenerWithFixedPriority(const std::shared_ptr<TouchListener>& listener, int priority);
+    bool addListenerWithSceneGraphPriority(const std::shared_ptr<TouchListener>& listener, Node* node);
     void removeListener(const TouchListener* listener);
     void removeListenersForNode(const Node* node);
 
-    void addKeyboardListener(const std::shared_ptr<KeyboardListener>& listener, Node* node);
+    bool addKeyboardListener(const std::shared_ptr<KeyboardListener>& listener, Node* node);
     void removeKeyboardListener(const KeyboardListener* listener);
 
     // Input entry points (world coordinates).
@@ -49,6 +54,7 @@ public:
 
     bool hasActiveTouch(int id) const { return m_active.count(id) != 0; }
     size_t listenerCount() const { return m_touchListeners.size(); }
+    size_t keyboardListenerCount() const { return m_keyListeners.size(); }
 
 private:
     struct Registration {
@@ -71,6 +77,7 @@ private:
     };
     enum class Phase { Moved, Ended, Cancelled };
 
+    bool isRegistered(const TouchListener* listener) const;
     std::vector<std::shared_ptr<Registration>> orderedForBegin() const;
     void dropRemoved();
     void deliver(int id, Vec2 location, Phase phase);

@@ -1,8 +1,6 @@
 #include "engine/scene/Menu.h"
 
-#include "engine/app/App.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ImageButton.h"
 
@@ -91,31 +89,21 @@ void Menu::release() {
     m_touchId.reset();
 }
 
-void Menu::onEnter() {
-    Node::onEnter();
-    App* app = App::current();
-    if (!app || m_listener) return;
-    m_listener = TouchListener::create();
-    m_listener->setSwallowTouches(true);
-    m_listener->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
-    m_listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
-    m_listener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
-    m_listener->onTouchCancelled = [this](Touch* t, Event*) { touchCancelled(t); };
-    app->touchDispatcher().addListenerWithSceneGraphPriority(m_listener, this);
+bool Menu::init() {
+    if (!Node::init()) return false;
+    auto listener = TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
+    listener->onTouchCancelled = [this](Touch* t, Event*) { touchCancelled(t); };
+    setTouchListener(std::move(listener));
+    return true;
 }
 
 void Menu::onExit() {
-    if (m_listener) {
-        if (App* app = App::current()) app->touchDispatcher().removeListener(m_listener.get());
-        m_listener.reset();
-    }
     release();
     Node::onExit();
-}
-
-void Menu::cleanup() {
-    Node::cleanup();
-    m_listener.reset();
 }
 
 }  // namespace engine

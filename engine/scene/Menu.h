@@ -31,9 +31,8 @@ public:
     // The button the current touch began on, or null.
     ImageButton* getTrackedButton() const;
 
-    void onEnter() override;
+    bool init() override;
     void onExit() override;
-    void cleanup() override;
 
 private:
     bool touchBegan(Touch* touch);
@@ -45,7 +44,6 @@ private:
     void release();
 
     bool m_enabled = true;
-    std::shared_ptr<TouchListener> m_listener;
     std::optional<int> m_touchId;  // the touch being followed
     std::weak_ptr<Node> m_tracked;
 };

@@ -7,6 +7,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/app/App.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/input/TouchListener.h"
 #include "engine/time/Scheduler.h"
 
 namespace engine {
@@ -37,6 +38,7 @@ Node::~Node() {
         app->actionManager().removeAllActionsFromTarget(this);
         app->scheduler().unscheduleAllForTarget(this);
         app->touchDispatcher().removeListenersForNode(this);
+        dropOwnListeners();  // a fixed-priority one is not tied to the node in the dispatcher
     }
 }
 
@@ -239,6 +241,9 @@ std::vector<Node*> Node::getSortedChildren() const {
 
 void Node::onEnter() {
     m_running = true;
+    // Before the children's, so that among equal fixed priorities a parent is asked before its children.
+    registerOwnTouchListener();
+    registerOwnKeyboardListener();
     // Children may be added or removed by an onEnter below; iterate over a snapshot.
     auto children = m_children;
     for (auto& child : children) {
@@ -251,7 +256,49 @@ void Node::onExit() {
     for (auto& child : children) {
         if (child->m_parent == this && child->m_running) child->onExit();
     }
+    dropOwnListeners();
     m_running = false;
+}
+
+void Node::setTouchListener(std::shared_ptr<TouchListener> listener, int priority) {
+    assert((priority == kSceneGraphPriority || listener) && "a priority without a listener");
+    if (m_running && m_touchListener) {
+        if (App* app = App::current()) app->touchDispatcher().removeListener(m_touchListener.get());
+    }
+    m_touchListener = std::move(listener);
+    m_touchPriority = priority;
+    if (m_running) registerOwnTouchListener();
+}
+
+void Node::setKeyboardListener(std::shared_ptr<KeyboardListener> listener) {
+    if (m_running && m_keyListener) {
+        if (App* app = App::current()) app->touchDispatcher().removeKeyboardListener(m_keyListener.get());
+    }
+    m_keyListener = std::move(listener);
+    if (m_running) registerOwnKeyboardListener();
+}
+
+void Node::registerOwnTouchListener() {
+    App* app = App::current();
+    if (!app || !m_touchListener) return;
+    TouchDispatcher& dispatcher = app->touchDispatcher();
+    if (m_touchPriority == kSceneGraphPriority) {
+        dispatcher.addListenerWithSceneGraphPriority(m_touchListener, this);
+    } else {
+        dispatcher.addListenerWithFixedPriority(m_touchListener, m_touchPriority);
+    }
+}
+
+void Node::registerOwnKeyboardListener() {
+    App* app = App::current();
+    if (app && m_keyListener) app->touchDispatcher().addKeyboardListener(m_keyListener, this);
+}
+
+void Node::dropOwnListeners() {
+    App* app = App::current();
+    if (!app) return;
+    if (m_touchListener) app->touchDispatcher().removeListener(m_touchListener.get());
+    if (m_keyListener) app->touchDispatcher().removeKeyboardListener(m_keyListener.get());
 }
 
 void Node::cleanup() {

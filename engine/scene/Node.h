@@ -16,16 +16,24 @@
 namespace engine {
 
 class Action;
+class KeyboardListener;
 class Renderer;
+class TouchListener;
 
 // A scene-graph node. Nodes are held by std::shared_ptr; a parent owns its children. Raw pointers
 // handed out (getParent, getChildByName, ...) are non-owning and valid while the owner lives.
 //
 // Actions, timers and scene-graph touch listeners of a node run only while it is in a running scene
 // and not paused; pause() and resume() affect this node only, never its children.
+//
+// A node's own touch and key listeners (setTouchListener, setKeyboardListener) are registered with the
+// dispatcher when it enters and dropped when it exits, every time: a node added, removed and added
+// again, with or without clean-up, has each of them registered exactly once while it runs.
 class Node : public std::enable_shared_from_this<Node> {
 public:
     static constexpr int kInvalidTag = -1;
+    // The touch priority that asks a listener in drawing order, from the top-most node down.
+    static constexpr int kSceneGraphPriority = 0;
 
     static std::shared_ptr<Node> create();
     Node();
@@ -112,8 +120,9 @@ public:
     void addChild(const std::shared_ptr<Node>& child, int localZOrder);
     void addChild(const std::shared_ptr<Node>& child, int localZOrder, int tag);
     void addChild(const std::shared_ptr<Node>& child, int localZOrder, const std::string& name);
-    // With cleanup the removed subtree's actions, timers and listeners are dropped for good;
-    // without, they pause and resume when the subtree enters a running scene again.
+    // With cleanup the removed subtree's actions, timers and the listeners added to the dispatcher for
+    // its nodes are dropped for good; without, they pause and resume when the subtree enters a running
+    // scene again. The nodes' own listeners come back on entering either way.
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByName(std::string_view name, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
@@ -142,8 +151,19 @@ public:
     virtual void onEnterTransitionDidFinish() {}
     virtual void onExit();
     bool isRunning() const { return m_running; }
-    // Stops actions, timers and listeners of this node and its subtree for good.
+    // Stops actions, timers and listeners of this node and its subtree for good (not its own listeners,
+    // which follow enter and exit).
     virtual void cleanup();
+
+    // This node's touch listener, asked at `priority` (kSceneGraphPriority, or a fixed non-zero
+    // priority, lower first) while the node runs. Replacing it while running swaps the registration at
+    // once; null drops it. Safe from inside the listener's own callbacks.
+    void setTouchListener(std::shared_ptr<TouchListener> listener, int priority = kSceneGraphPriority);
+    TouchListener* getTouchListener() const { return m_touchListener.get(); }
+    int getTouchPriority() const { return m_touchPriority; }
+    // This node's key listener, asked while the node runs and is not paused.
+    void setKeyboardListener(std::shared_ptr<KeyboardListener> listener);
+    KeyboardListener* getKeyboardListener() const { return m_keyListener.get(); }
 
     // Actions.
     Action* runAction(const std::shared_ptr<Action>& action);
@@ -198,6 +218,9 @@ private:
     const std::vector<std::shared_ptr<Node>>& drawOrder();
     void invalidateDrawOrder();
     void endDrawOrderWalk();
+    void registerOwnTouchListener();
+    void registerOwnKeyboardListener();
+    void dropOwnListeners();
 
     std::string m_name;
     int m_tag = kInvalidTag;
@@ -225,6 +248,10 @@ private:
 
     bool m_running = false;
     bool m_paused = false;
+
+    std::shared_ptr<TouchListener> m_touchListener;
+    int m_touchPriority = kSceneGraphPriority;
+    std::shared_ptr<KeyboardListener> m_keyListener;
 
     mutable bool m_transformDirty = true;
     mutable AffineTransform m_transform;

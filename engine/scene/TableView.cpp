@@ -5,7 +5,6 @@
 
 #include "engine/app/App.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/TableViewCell.h"
@@ -48,6 +47,13 @@ bool TableView::initWithViewSize(TableViewDataSource* dataSource, Size viewSize)
     m_container->setName("container");
     addChild(m_container);
     setViewSize(viewSize);
+    m_listener = TouchListener::create();
+    m_listener->setSwallowTouches(true);
+    m_listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    m_listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
+    m_listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+    m_listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
+    if (m_touchEnabled) setTouchListener(m_listener);
     return true;
 }
 
@@ -406,40 +412,14 @@ void TableView::onTouchCancelled(Touch* touch) {
 void TableView::setTouchEnabled(bool enabled) {
     if (enabled == m_touchEnabled) return;
     m_touchEnabled = enabled;
+    setTouchListener(enabled ? m_listener : nullptr);
     if (!enabled) {
-        unregisterListener();
         m_touchId.reset();
         m_touchedCell = nullptr;
-    } else if (isRunning()) {
-        registerListener();
     }
 }
 
-void TableView::registerListener() {
-    App* app = App::current();
-    if (!app || m_listener) return;
-    m_listener = TouchListener::create();
-    m_listener->setSwallowTouches(true);
-    m_listener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-    m_listener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-    m_listener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-    m_listener->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
-    app->touchDispatcher().addListenerWithSceneGraphPriority(m_listener, this);
-}
-
-void TableView::unregisterListener() {
-    if (!m_listener) return;
-    if (App* app = App::current()) app->touchDispatcher().removeListener(m_listener.get());
-    m_listener.reset();
-}
-
-void TableView::onEnter() {
-    Node::onEnter();
-    if (m_touchEnabled) registerListener();
-}
-
 void TableView::onExit() {
-    unregisterListener();
     m_touchId.reset();
     m_touchedCell = nullptr;
     Node::onExit();
@@ -449,7 +429,6 @@ void TableView::cleanup() {
     Node::cleanup();
     m_animating = false;
     m_decelerating = false;
-    m_listener.reset();
 }
 
 void TableView::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,

@@ -128,7 +128,6 @@ public:
     void clearTouchedCell() { m_touchedCell = nullptr; }
     bool isTouchMoved() const { return m_touchMoved; }
 
-    void onEnter() override;
     void onExit() override;
     void cleanup() override;
     void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
@@ -153,8 +152,6 @@ private:
     void stopScrolling();
     void stepAnimation(float dt);
     void stepDeceleration(float dt);
-    void registerListener();
-    void unregisterListener();
     bool isTouchInside(Touch* touch) const;
 
     TableViewDataSource* m_dataSource = nullptr;

@@ -8,7 +8,6 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/App.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Menu.h"
@@ -72,6 +71,12 @@ KivoButtonLayer* KivoButtonLayer::getInstance() { return kivoSingleton<KivoButto
 
 bool KivoButtonLayer::init() {
     if (!Layer::init()) return false;
+    auto listener = TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    setTouchListener(std::move(listener));
     onRun();
     return true;
 }
@@ -142,22 +147,6 @@ void KivoButtonLayer::onRun() {
         if (button) button->setVisible(false);
     }
     onSetOff(nullptr);
-}
-
-void KivoButtonLayer::onEnter() {
-    m_listener = TouchListener::create();
-    m_listener->setSwallowTouches(true);
-    m_listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    m_listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    m_listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    App::current()->touchDispatcher().addListenerWithSceneGraphPriority(m_listener, this);
-    Layer::onEnter();
-}
-
-void KivoButtonLayer::onExit() {
-    if (m_listener) App::current()->touchDispatcher().removeListener(m_listener.get());
-    m_listener.reset();
-    Layer::onExit();
 }
 
 bool KivoButtonLayer::getIsColumnOpen() const {

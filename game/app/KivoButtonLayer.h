@@ -10,7 +10,6 @@ class Event;
 class ImageButton;
 class Menu;
 class Touch;
-class TouchListener;
 }  // namespace engine
 
 class MiniGameView;
@@ -24,8 +23,6 @@ public:
     static KivoButtonLayer* getInstance();
 
     bool init() override;
-    void onEnter() override;
-    void onExit() override;
 
     // Builds the bar; runs once, from init().
     void onRun();
@@ -98,6 +95,5 @@ private:
     std::shared_ptr<MiniGameView> m_miniGame;
     std::shared_ptr<engine::Menu> m_setMenu;
     std::shared_ptr<engine::Menu> m_stepMenu;
-    std::shared_ptr<engine::TouchListener> m_listener;
     float m_margin = kMargin;
 };

@@ -4,8 +4,6 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/App.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoSoundManager.h"
@@ -29,16 +27,4 @@ void LoadingView::onRun() {
     }));
 }
 
-void LoadingView::onEnter() {
-    m_blocker = engine::TouchListener::create();
-    m_blocker->setSwallowTouches(true);
-    m_blocker->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    engine::App::current()->touchDispatcher().addListenerWithFixedPriority(m_blocker, kTouchPriority);
-    KivoBaseView::onEnter();
-}
-
-void LoadingView::onExit() {
-    if (m_blocker) engine::App::current()->touchDispatcher().removeListener(m_blocker.get());
-    m_blocker.reset();
-    KivoBaseView::onExit();
-}
+bool LoadingView::onTouchBegan(engine::Touch*, engine::Event*) { return true; }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "game/ui/KivoBaseView.h"
 
 // The full-window loading picture; also the cover of every screen switch. While up, it claims every
@@ -15,9 +13,8 @@ public:
     static constexpr int kTouchPriority = -5;
 
     void onRun() override;
-    void onEnter() override;
-    void onExit() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
-private:
-    std::shared_ptr<engine::TouchListener> m_blocker;
+protected:
+    int getTouchPriority() const override { return kTouchPriority; }
 };

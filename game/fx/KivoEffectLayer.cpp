@@ -8,7 +8,6 @@
 #include "engine/action/Animation.h"
 #include "engine/app/App.h"
 #include "engine/base/Random.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -44,18 +43,21 @@ Vec2 KivoEffectLayer::worldPositionOf(const Node* node) {
                              : node->getPosition();
 }
 
+bool KivoEffectLayer::init() {
+    if (!Layer::init()) return false;
+    auto listener = TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    setTouchListener(std::move(listener), kTouchPriority);
+    return true;
+}
+
 void KivoEffectLayer::onEnter() {
     schedule([this](float dt) { update(dt); }, kUpdateKey, 0.1f);
-    m_listener = TouchListener::create();
-    m_listener->setSwallowTouches(true);
-    m_listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    App::current()->touchDispatcher().addListenerWithFixedPriority(m_listener, kTouchPriority);
     Layer::onEnter();
 }
 
 void KivoEffectLayer::onExit() {
-    if (m_listener) App::current()->touchDispatcher().removeListener(m_listener.get());
-    m_listener.reset();
     unschedule(kUpdateKey);
     Layer::onExit();
 }

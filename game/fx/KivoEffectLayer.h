@@ -10,7 +10,6 @@
 namespace engine {
 class Event;
 class Touch;
-class TouchListener;
 }  // namespace engine
 
 // The topmost game layer: dragged pictures, particle bursts, twinkling stars and hint pointers.
@@ -24,6 +23,7 @@ public:
     static constexpr const char* kInstructHead = "instruct_head";
     static constexpr int kTouchPriority = -2;
 
+    bool init() override;
     void onEnter() override;
     void onExit() override;
 
@@ -56,5 +56,4 @@ private:
     static constexpr const char* kUpdateKey = "KivoEffectLayer::update";
 
     bool m_isScreenStar = false;
-    std::shared_ptr<engine::TouchListener> m_listener;
 };

@@ -1,7 +1,5 @@
 #include "game/host/KivoBgLayer.h"
 
-#include "engine/app/App.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "game/core/KivoSingleton.h"
 #include "game/host/KivoSDKManager.h"
@@ -9,19 +7,14 @@
 
 KivoBgLayer* KivoBgLayer::getInstance() { return kivoSingleton<KivoBgLayer>(); }
 
-void KivoBgLayer::onEnter() {
-    m_keyListener = engine::KeyboardListener::create();
-    m_keyListener->onKeyReleased = [this](int keyCode, engine::Event*) {
+bool KivoBgLayer::init() {
+    if (!engine::Layer::init()) return false;
+    auto keys = engine::KeyboardListener::create();
+    keys->onKeyReleased = [this](int keyCode, engine::Event*) {
         if (keyCode == engine::KeyboardListener::kKeyBack) onBackKey();
     };
-    engine::App::current()->touchDispatcher().addKeyboardListener(m_keyListener, this);
-    engine::Layer::onEnter();
-}
-
-void KivoBgLayer::onExit() {
-    if (m_keyListener) engine::App::current()->touchDispatcher().removeKeyboardListener(m_keyListener.get());
-    m_keyListener.reset();
-    engine::Layer::onExit();
+    setKeyboardListener(std::move(keys));
+    return true;
 }
 
 void KivoBgLayer::onBackKey() {

@@ -2,8 +2,6 @@
 
 #include "engine/app/App.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/KivoReaderManager.h"
@@ -68,16 +66,12 @@ void PrintScreenView::onRun() {
 
 void PrintScreenView::onEnter() {
     if (KivoEffectLayer* effects = KivoEffectLayer::getInstance()) effects->setVisible(false);
-    m_listener = makeTouchListener();
-    App::current()->touchDispatcher().addListenerWithFixedPriority(m_listener, kTouchPriority);
-    Node::onEnter();
+    KivoBaseView::onEnter();
 }
 
 void PrintScreenView::onExit() {
     if (KivoEffectLayer* effects = KivoEffectLayer::getInstance()) effects->setVisible(true);
-    if (m_listener) App::current()->touchDispatcher().removeListener(m_listener.get());
-    m_listener.reset();
-    Node::onExit();
+    KivoBaseView::onExit();
 }
 
 bool PrintScreenView::onTouchBegan(Touch* touch, Event*) {

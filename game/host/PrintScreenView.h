@@ -1,13 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "game/ui/KivoBaseView.h"
 
 namespace engine {
 class Event;
 class Touch;
-class TouchListener;
 }  // namespace engine
 
 // The photo frame of the save button: a picture of the scene taken when the frame opens, with
@@ -30,6 +27,7 @@ public:
     static constexpr int kTouchPriority = -4;
     static constexpr const char* kCaptureName = "capture";
 
-private:
-    std::shared_ptr<engine::TouchListener> m_listener;
+protected:
+    int getTouchPriority() const override { return kTouchPriority; }
+    bool hasEffectTick() const override { return false; }
 };

@@ -3,7 +3,6 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/app/App.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/KivoScreenManager.h"
@@ -11,25 +10,19 @@
 #include "game/ui/KivoViewInstance.h"
 
 bool KivoBaseView::init() {
-    onRun();
-    return true;
-}
-
-std::shared_ptr<engine::TouchListener> KivoBaseView::makeTouchListener() {
     auto listener = engine::TouchListener::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-    return listener;
+    setTouchListener(std::move(listener), getTouchPriority());
+    onRun();
+    return true;
 }
 
 void KivoBaseView::onEnter() {
-    engine::App* app = engine::App::current();
-    // The dispatcher drops a scene-graph listener together with its node.
-    app->touchDispatcher().addListenerWithSceneGraphPriority(makeTouchListener(), this);
-    schedule([this](float dt) { updateEffect(dt); }, kEffectTickKey, 0.05f);
+    if (hasEffectTick()) schedule([this](float dt) { updateEffect(dt); }, kEffectTickKey, 0.05f);
     engine::Node::onEnter();
 }
 

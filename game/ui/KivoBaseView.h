@@ -19,9 +19,10 @@ class TouchListener;
 #define KIVO_CREATE_FUNC(Type) \
     static std::shared_ptr<Type> create() { return engine::makeNode<Type>(); }
 
-// The root of every screen, panel, dialog and tool tray: its own touch listener at scene-graph
-// priority, a 0.05 s tick that throttles repeated sounds, the click / UI / UI background nodes and the
-// hit tests every touch handler uses.
+// The root of every screen, panel, dialog and tool tray: its own swallowing touch listener, bound to
+// the onTouch* virtuals and asked at getTouchPriority() while the view runs; a 0.05 s tick that
+// throttles repeated sounds; the click / UI / UI background nodes and the hit tests every touch
+// handler uses.
 class KivoBaseView : public engine::Node {
 public:
     KIVO_CREATE_FUNC(KivoBaseView)
@@ -66,11 +67,16 @@ public:
 
 protected:
     static constexpr const char* kEffectTickKey = "KivoBaseView::updateEffect";
-    std::shared_ptr<engine::TouchListener> makeTouchListener();
+    // Where the view's listener is asked: scene-graph priority, or a fixed one for views that must be
+    // asked before the scene (dialogs, lists, the photo frame, the loading cover). Read once, by init().
+    virtual int getTouchPriority() const { return engine::Node::kSceneGraphPriority; }
+    // Whether entering starts the effect tick; without it onPlayEffect never plays.
+    virtual bool hasEffectTick() const { return true; }
+
+private:
     // Lets go of every class-level pointer that still holds this view; part of every view's exit.
     void releaseInstanceSlots();
 
-private:
     int m_effectTick = 0;
     engine::Node* m_clickNode = nullptr;
     engine::Node* m_uiNode = nullptr;

@@ -9,8 +9,6 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/app/App.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TableViewCell.h"
 #include "game/ui/KivoListIconView.h"
@@ -40,17 +38,8 @@ void KivoListView::detachTable() {
 }
 
 void KivoListView::onEnter() {
-    m_listener = makeTouchListener();
-    engine::App::current()->touchDispatcher().addListenerWithFixedPriority(m_listener, kTouchPriority);
     if (engine::Node* ui = getUINode()) m_homePosition = ui->getPosition();
-    engine::Node::onEnter();
-}
-
-void KivoListView::onExit() {
-    if (m_listener) engine::App::current()->touchDispatcher().removeListener(m_listener.get());
-    m_listener.reset();
-    releaseInstanceSlots();
-    engine::Node::onExit();
+    KivoDropView::onEnter();
 }
 
 void KivoListView::addIconView(std::vector<std::shared_ptr<KivoListIconView>> icons,

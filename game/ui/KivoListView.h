@@ -35,7 +35,6 @@ public:
     static constexpr double kDragOutDistance = 60.0;
 
     void onEnter() override;
-    void onExit() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
@@ -82,6 +81,10 @@ public:
     }
     void didScroll(engine::TableView* table) override { scrollViewDidScroll(table); }
 
+protected:
+    int getTouchPriority() const override { return kTouchPriority; }
+    bool hasEffectTick() const override { return false; }
+
 private:
     bool crossedStrip(const engine::Vec2& location) const;
     void detachTable();
@@ -92,7 +95,6 @@ private:
     engine::Vec2 m_touchStart;
     bool m_dragging = false;
     LIST_DIRECTION m_direction = LIST_VERTICAL;
-    std::shared_ptr<engine::TouchListener> m_listener;
     // One of m_icons (which keeps it alive), or null.
     KivoListIconView* m_currentIcon = nullptr;
     bool m_isDroped = false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "game/ui/KivoBaseView.h"
 
 // A dialog-like view: its listener sits at fixed priority -3, before every scene-graph view. It has no
@@ -10,11 +8,9 @@ class KivoUIView : public KivoBaseView {
 public:
     KIVO_CREATE_FUNC(KivoUIView)
 
-    void onEnter() override;
-    void onExit() override;
-
     static constexpr int kTouchPriority = -3;
 
-private:
-    std::shared_ptr<engine::TouchListener> m_listener;
+protected:
+    int getTouchPriority() const override { return kTouchPriority; }
+    bool hasEffectTick() const override { return false; }
 };

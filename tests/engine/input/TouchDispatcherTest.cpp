@@ -453,3 +453,51 @@ TEST(TouchDispatcher, DroppingAListenerThatOwnsANode) {
     s.t.tap(1, 1);
     EXPECT_EQ(s.take(), "x.began y.began z.began ");
 }
+
+// A listener is registered once however often it is added: the second registration is refused, so a
+// tap that nobody claims still reaches it once. Removed, it may be added again.
+TEST(TouchDispatcher, ASecondRegistrationOfTheSameListenerIsRefused) {
+    struct Case {
+        const char* name;
+        int firstPriority;  // 0: scene-graph priority on "a"
+        int secondPriority;
+        const char* secondNode;  // for a scene-graph second registration
+    };
+    const Case cases[] = {
+        {"fixed twice", -1, -1, nullptr},
+        {"fixed, then at another fixed priority", -1, 2, nullptr},
+        {"fixed, then on a node", -1, 0, "a"},
+        {"on a node twice", 0, 0, "a"},
+        {"on a node, then on another node", 0, 0, "b"},
+        {"on a node, then fixed", 0, -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage s;
+        size_t before = s.dispatcher().listenerCount();
+        auto l = s.listener("l", false, false);
+        auto add = [&](int priority, const char* node) {
+            return priority == 0 ? s.dispatcher().addListenerWithSceneGraphPriority(l, s.nodes.at(node).get())
+                                 : s.dispatcher().addListenerWithFixedPriority(l, priority);
+        };
+        EXPECT_TRUE(add(c.firstPriority, "a"));
+        EXPECT_FALSE(add(c.secondPriority, c.secondNode));
+        EXPECT_EQ(s.dispatcher().listenerCount(), before + 1);
+        s.t.tap(1, 1);
+        EXPECT_EQ(s.take(), "l.began ");
+
+        s.dispatcher().removeListener(l.get());
+        EXPECT_TRUE(add(c.secondPriority, c.secondNode));
+        s.t.tap(1, 1);
+        EXPECT_EQ(s.take(), "l.began ");
+    }
+
+    Stage s;
+    auto k = KeyboardListener::create();
+    k->onKeyReleased = [&s](int, Event*) { s.log += "key "; };
+    EXPECT_TRUE(s.dispatcher().addKeyboardListener(k, s.nodes["a"].get()));
+    EXPECT_FALSE(s.dispatcher().addKeyboardListener(k, s.nodes["b"].get()));
+    EXPECT_EQ(s.dispatcher().keyboardListenerCount(), 1u);
+    s.t.back();
+    EXPECT_EQ(s.take(), "key ");
+}

@@ -594,3 +594,129 @@ TEST(NodeRemoval, FromInsideItsOwnCallbacks) {
         EXPECT_FALSE(t.app().touchDispatcher().hasActiveTouch(0));
     }
 }
+
+// A node's own touch and key listeners are registered while it runs, whichever way it leaves and comes
+// back: each tap that nobody claims reaches it exactly once, and it holds no registration outside.
+TEST(NodeListeners, OwnListenersFollowEnterAndExit) {
+    struct Case {
+        const char* name;
+        int priority;
+        std::function<void(Node&holder, Node&other, const std::shared_ptr<Node>&node)> leave, back;
+    };
+    auto removeKeep = [](Node& holder, Node&, const std::shared_ptr<Node>& n) {
+        holder.removeChild(n.get(), false);
+    };
+    auto removeClean = [](Node& holder, Node&, const std::shared_ptr<Node>& n) {
+        holder.removeChild(n.get());
+    };
+    auto addBack = [](Node& holder, Node&, const std::shared_ptr<Node>& n) { holder.addChild(n); };
+    auto moveToOther = [](Node& holder, Node& other, const std::shared_ptr<Node>& n) {
+        holder.removeChild(n.get(), false);
+        other.addChild(n);
+    };
+    auto moveBack = [](Node& holder, Node& other, const std::shared_ptr<Node>& n) {
+        other.removeChild(n.get(), false);
+        holder.addChild(n);
+    };
+    auto parentLeaves = [](Node& holder, Node&, const std::shared_ptr<Node>&) {
+        holder.removeFromParentAndCleanup(false);
+    };
+    auto parentBack = [](Node& holder, Node& other, const std::shared_ptr<Node>&) {
+        other.addChild(holder.sharedFromThis());
+    };
+    const Case cases[] = {
+        {"scene graph, removed without clean-up", Node::kSceneGraphPriority, removeKeep, addBack},
+        {"scene graph, removed with clean-up", Node::kSceneGraphPriority, removeClean, addBack},
+        {"scene graph, parent removed without clean-up", Node::kSceneGraphPriority, parentLeaves, parentBack},
+        {"fixed, removed without clean-up", -1, removeKeep, addBack},
+        {"fixed, removed with clean-up", -1, removeClean, addBack},
+        {"fixed, moved under another running parent and back", -1, moveToOther, moveBack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestApp t;
+        TouchDispatcher& dispatcher = t.app().touchDispatcher();
+        auto holder = Node::create();
+        auto other = Node::create();
+        t.scene()->addChild(holder);
+        t.scene()->addChild(other);
+        auto node = Node::create();
+        node->setContentSize({100, 100});
+        int offered = 0, keys = 0;
+        auto touch = TouchListener::create();
+        touch->onTouchBegan = [&offered](Touch*, Event*) { return ++offered, false; };
+        node->setTouchListener(touch, c.priority);
+        auto key = KeyboardListener::create();
+        key->onKeyReleased = [&keys](int, Event*) { ++keys; };
+        node->setKeyboardListener(key);
+        const size_t touchesBefore = dispatcher.listenerCount();
+        const size_t keysBefore = dispatcher.keyboardListenerCount();
+        EXPECT_EQ(touchesBefore, 0u) << "nothing is registered before the node runs";
+
+        holder->addChild(node);
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            EXPECT_EQ(dispatcher.listenerCount(), touchesBefore + 1);
+            EXPECT_EQ(dispatcher.keyboardListenerCount(), keysBefore + 1);
+            t.tap(50, 50);
+            t.back();
+            EXPECT_EQ(offered, round);
+            EXPECT_EQ(keys, round);
+
+            c.leave(*holder, *other, node);
+            if (!node->isRunning()) {
+                EXPECT_EQ(dispatcher.listenerCount(), touchesBefore);
+                EXPECT_EQ(dispatcher.keyboardListenerCount(), keysBefore);
+                t.tap(50, 50);
+                t.back();
+                EXPECT_EQ(offered, round);
+                EXPECT_EQ(keys, round);
+            }
+            c.back(*holder, *other, node);
+        }
+    }
+}
+
+// Replacing or dropping the own listener takes effect at once, also from inside its own callback, and
+// a node that removes itself while a tap is offered to it answers the next tap once when it is back.
+TEST(NodeListeners, ReplacedDroppedAndRemovedFromInsideCallbacks) {
+    TestApp t;
+    TouchDispatcher& dispatcher = t.app().touchDispatcher();
+    auto node = Node::create();
+    node->setContentSize({100, 100});
+    t.scene()->addChild(node);
+    std::string log;
+    auto second = TouchListener::create();
+    second->onTouchBegan = [&log](Touch*, Event*) { return log += "second ", true; };
+    second->onTouchEnded = [&log](Touch*, Event*) { log += "second-up "; };
+    auto first = TouchListener::create();
+    first->onTouchBegan = [&log, &node, &second](Touch*, Event*) {
+        log += "first ";
+        node->setTouchListener(second, -1);
+        return true;  // a claim by a listener dropped on the way is not kept
+    };
+    first->onTouchEnded = [&log](Touch*, Event*) { log += "first-up "; };
+    node->setTouchListener(first);
+    t.tap(50, 50);
+    t.tap(50, 50);
+    EXPECT_EQ(log, "first second second-up ");
+    EXPECT_EQ(dispatcher.listenerCount(), 1u);
+
+    node->setTouchListener(nullptr);
+    EXPECT_EQ(dispatcher.listenerCount(), 0u);
+
+    log.clear();
+    auto leaving = TouchListener::create();
+    leaving->onTouchBegan = [&log, &node](Touch*, Event*) {
+        log += "leaving ";
+        node->removeFromParentAndCleanup(false);
+        return false;
+    };
+    node->setTouchListener(leaving);
+    t.tap(50, 50);
+    t.tap(50, 50);
+    EXPECT_EQ(log, "leaving ");
+    t.scene()->addChild(node);
+    t.tap(50, 50);
+    EXPECT_EQ(log, "leaving leaving ");
+}

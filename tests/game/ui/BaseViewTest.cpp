@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/app/App.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/input/Touch.h"
@@ -327,6 +329,68 @@ TEST_F(DropViewTest, ThePictureFollowsAtSmallScaleAndFliesBackToTheToolInsideIts
     frames(8);
     EXPECT_NEAR(picture->getPositionX(), 520 - 320 * 17 / 18.0f, 0.5);
     EXPECT_NEAR(picture->getPositionY(), 650 - 310 * 17 / 18.0f, 0.5);
+}
+
+}  // namespace
+}  // namespace kivo::test
+
+namespace kivo::test {
+namespace {
+
+// A view of any kind that counts the touches offered to it and claims none, so that a second
+// registration of its listener would be asked too.
+template <class View>
+class CountingView : public View {
+public:
+    KIVO_CREATE_FUNC(CountingView)
+    bool onTouchBegan(engine::Touch*, engine::Event*) override { return ++began, false; }
+    int began = 0;
+};
+
+struct CountedView {
+    std::shared_ptr<KivoBaseView> view;
+    const int* began;
+};
+template <class View>
+CountedView makeCountingView() {
+    auto view = CountingView<View>::create();
+    return {view, &view->began};
+}
+
+// Whichever way a view leaves, with or without clean-up, it comes back with one listener: a tap
+// reaches it once. While away it holds none, and only scene-graph views run the effect tick.
+TEST_F(BaseViewTest, AViewThatLeavesAndComesBackAnswersATapOnce) {
+    struct Case {
+        const char* name;
+        CountedView (*make)();
+        bool ticks;
+    };
+    const Case cases[] = {
+        {"screen view", makeCountingView<KivoBaseView>, true},
+        {"dialog view", makeCountingView<KivoUIView>, false},
+    };
+    engine::TouchDispatcher& touches = app().touchDispatcher();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [view, began] = c.make();
+        const size_t before = touches.listenerCount();
+        for (bool cleanup : {false, true, false}) {
+            SCOPED_TRACE(cleanup ? "after clean-up" : "without clean-up");
+            const int calls = *began;
+            KivoMainLayer::getInstance()->addChild(view);
+            EXPECT_EQ(touches.listenerCount(), before + 1);
+            test().tap(10, 10);
+            EXPECT_EQ(*began, calls + 1);
+            const int tick = view->getEffectTick();
+            frames(3);
+            EXPECT_EQ(view->getEffectTick(), tick + (c.ticks ? 1 : 0));
+
+            view->removeFromParentAndCleanup(cleanup);
+            EXPECT_EQ(touches.listenerCount(), before);
+            test().tap(10, 10);
+            EXPECT_EQ(*began, calls + 1);
+        }
+    }
 }
 
 }  // namespace
