@@ -14,6 +14,7 @@ namespace desktop {
 //   down|move|up X Y [ID]       one touch phase of finger ID (default 0); PATH [ID] works too
 //   drag PATH PATH [SECONDS]    down at the first node, one move a frame, up at the second (0.5 s)
 //   drag X Y X Y [SECONDS]      the same between two points
+// A touch PATH may end in "@DX,DY": that far from the node's centre, in its parent's space.
 //   back                        the back key
 //   host NAME                   a simulated host event (video-ready, video-close, exit-yes, ...)
 //   shot FILE.png               a screenshot

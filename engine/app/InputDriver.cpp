@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "engine/app/App.h"
 #include "engine/input/TouchDispatcher.h"
@@ -55,10 +57,46 @@ Node* InputDriver::find(std::string_view path, std::string* error) const {
     return node;
 }
 
+namespace {
+// "DX,DY" as two finite numbers, or nothing.
+std::optional<Vec2> parseOffset(std::string_view text) {
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    auto number = [](std::string_view part) -> std::optional<float> {
+        const std::string s(part);
+        if (s.empty()) return std::nullopt;
+        char* end = nullptr;
+        const double v = std::strtod(s.c_str(), &end);
+        if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > 1e7) return std::nullopt;
+        return static_cast<float>(v);
+    };
+    std::optional<float> dx = number(text.substr(0, comma));
+    std::optional<float> dy = number(text.substr(comma + 1));
+    if (!dx || !dy) return std::nullopt;
+    return Vec2{*dx, *dy};
+}
+}  // namespace
+
 std::optional<Vec2> InputDriver::pointOf(std::string_view path, std::string* error) const {
+    const size_t at = path.rfind('@');
+    std::optional<Vec2> offset;
+    if (at != std::string_view::npos) {
+        offset = parseOffset(path.substr(at + 1));
+        if (!offset) {
+            if (error)
+                *error = "\"" + std::string(path.substr(at + 1)) + "\" after '@' is not an offset DX,DY";
+            return std::nullopt;
+        }
+        path = path.substr(0, at);
+    }
     Node* node = find(path, error);
     if (!node) return std::nullopt;
-    return centreOf(*node);
+    const Vec2 centre = centreOf(*node);
+    const Node* parent = node->getParent();
+    if (!offset) return centre;
+    if (!parent) return centre + *offset;
+    // The offset is in the units of the node's own position: its parent's space.
+    return parent->convertToWorldSpace(parent->convertToNodeSpace(centre) + *offset);
 }
 
 Vec2 InputDriver::centreOf(const Node& node) {

@@ -18,8 +18,9 @@ class Node;
 // bottom-left, y up). The script runner and the tests both drive the game through this class.
 //
 // The path forms look the path up in the running scene and touch the centre of the world box of the
-// first match in drawing order. When the path is malformed or matches nothing they touch nothing,
-// return false and put the reason in `error` (when given).
+// first match in drawing order; "PATH@DX,DY" touches that far from the centre, in the units of the
+// node's position (its parent's space), so a point beside a node holds at any window size. When the path is
+// malformed or matches nothing they touch nothing, return false and put the reason in `error` (when given).
 class InputDriver {
 public:
     explicit InputDriver(App& app);

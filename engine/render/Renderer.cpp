@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +21,59 @@ constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGBA32;
 
 SDL_BlendMode sdlBlend(BlendMode mode) {
     return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// Triangles whose corners all lie within this far outside the target are handed to SDL as they are.
+constexpr float kDrawSlack = 1024.0f;
+
+bool insideDrawLimit(SDL_FPoint p, float width, float height) {
+    return p.x >= -kDrawSlack && p.x <= width + kDrawSlack && p.y >= -kDrawSlack &&
+           p.y <= height + kDrawSlack;
+}
+
+SDL_Vertex lerpVertex(const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+    auto mix = [t](float x, float y) { return x + (y - x) * t; };
+    auto mixByte = [t](Uint8 x, Uint8 y) {
+        return static_cast<Uint8>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+    };
+    SDL_Vertex v;
+    v.position = SDL_FPoint{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
+    v.color = SDL_Color{mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g),
+                        mixByte(a.color.b, b.color.b), mixByte(a.color.a, b.color.a)};
+    v.tex_coord = SDL_FPoint{mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)};
+    return v;
+}
+
+// Cuts one triangle to the box [0, width] x [0, height] (SDL coordinates) and appends the piece
+// that is left as a fan of triangles; colours and texture coordinates follow linearly.
+void clipTriangle(const SDL_Vertex* triangle, float width, float height, std::vector<SDL_Vertex>& out) {
+    std::vector<SDL_Vertex> polygon(triangle, triangle + 3);
+    std::vector<SDL_Vertex> next;
+    // Each edge of the box: a vertex is kept when distance(v) >= 0.
+    const std::function<float(const SDL_Vertex&)> edges[] = {
+        [](const SDL_Vertex& v) { return v.position.x; },
+        [width](const SDL_Vertex& v) { return width - v.position.x; },
+        [](const SDL_Vertex& v) { return v.position.y; },
+        [height](const SDL_Vertex& v) { return height - v.position.y; },
+    };
+    for (const auto& distance : edges) {
+        next.clear();
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const SDL_Vertex& a = polygon[i];
+            const SDL_Vertex& b = polygon[(i + 1) % polygon.size()];
+            const float da = distance(a);
+            const float db = distance(b);
+            if (da >= 0) next.push_back(a);
+            if ((da >= 0) != (db >= 0)) next.push_back(lerpVertex(a, b, da / (da - db)));
+        }
+        polygon.swap(next);
+        if (polygon.size() < 3) return;
+    }
+    for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+        out.push_back(polygon[0]);
+        out.push_back(polygon[i]);
+        out.push_back(polygon[i + 1]);
+    }
 }
 
 }  // namespace
@@ -257,15 +311,28 @@ void Renderer::drawTriangles(const Texture* texture, const Vertex* vertices, int
         m_impl->batchBlend = blend;
     }
     auto height = static_cast<float>(m_impl->top().height);
+    auto width = static_cast<float>(m_impl->top().width);
     std::vector<SDL_Vertex>& batch = m_impl->batch;
     size_t start = batch.size();
     batch.resize(start + static_cast<size_t>(count));
     SDL_Vertex* out = batch.data() + start;
+    bool oversized = false;
     for (int i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
         out[i].position = SDL_FPoint{v.position.x, height - v.position.y};
         out[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out[i].tex_coord = SDL_FPoint{v.texCoord.x, v.texCoord.y};
+        oversized = oversized || !insideDrawLimit(out[i].position, width, height);
+    }
+    if (oversized) {
+        // SDL's software renderer allocates a buffer the size of a triangle's box: a picture scaled
+        // far past the target (a backdrop blown up to cover everything) would ask for terabytes. Such
+        // triangles are cut to the target first; what is drawn stays the same.
+        std::vector<SDL_Vertex> whole(out, out + count);
+        batch.resize(start);
+        for (int i = 0; i < count; i += 3) clipTriangle(&whole[static_cast<size_t>(i)], width, height, batch);
+        out = batch.data() + start;
+        count = static_cast<int>(batch.size() - start);
     }
     if (solidAdditive) {
         // Each triangle's box maps onto the whole white texture, so quads read as full copies of it.

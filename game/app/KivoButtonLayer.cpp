@@ -26,6 +26,7 @@
 #include "game/rewards/CollectionManager.h"
 #include "game/rewards/CollectionView.h"
 #include "game/rewards/StepRewards.h"
+#include "game/steps/care/ScaldSelectView.h"
 
 using namespace engine;
 
@@ -298,8 +299,13 @@ void KivoButtonLayer::onLastVisible(bool show) {
 
 bool KivoButtonLayer::onHandOverNext() {
     switch (KivoScreenManager::getInstance()->getCurrentScene()) {
-        // Stub: the hand-over to ScaldSelectView / SprainSelectView::onDecodeNext is missing.
+        // Each hands the tap to its container on the main layer, which moves from the comic to the
+        // treatment and at the end plays its own finish.
         case SCENE_SCALD:
+            if (auto* scald = dynamic_cast<ScaldSelectView*>(KivoMainLayer::getInstance()->getUINode()))
+                scald->onDecodeNext();
+            return true;
+        // Stub: the hand-over to SprainSelectView::onDecodeNext is missing.
         case SCENE_SPRAIN: return true;
         default: return false;
     }

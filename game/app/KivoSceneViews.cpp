@@ -8,6 +8,7 @@
 #include "game/steps/beauty/DressView.h"
 #include "game/steps/beauty/MakeUpView.h"
 #include "game/steps/beauty/ShowView.h"
+#include "game/steps/care/ScaldSelectView.h"
 
 std::shared_ptr<engine::Node> createSceneView(CURRENTSCENE scene) {
     switch (scene) {
@@ -17,6 +18,7 @@ std::shared_ptr<engine::Node> createSceneView(CURRENTSCENE scene) {
         case SCENE_MAKEUP: return MakeUpView::create();
         case SCENE_DRESS: return DressView::create();
         case SCENE_SHOW: return ShowView::create();
+        case SCENE_SCALD: return ScaldSelectView::create();
         case SCENE_TROPHY: return TrophyView::create();
         default: return nullptr;
     }

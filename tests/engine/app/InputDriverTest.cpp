@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,50 @@ TEST(InputDriver, PathThatMatchesNothingTouchesNothing) {
     }
     EXPECT_TRUE(r.seen.empty());
     EXPECT_EQ(t.app().frameCount(), 0u) << "a failed drag runs no frames";
+}
+
+TEST(InputDriver, AnOffsetAfterAPathIsInTheNodesParentSpace) {
+    TestApp t;
+    // A group scaled by 2 and turned a quarter clockwise: an offset of (10, 0) beside its child goes
+    // 20 down on screen.
+    auto group = Node::create();
+    group->setName("group");
+    group->setPosition({300, 400});
+    group->setScale(2.0f);
+    group->setRotation(90.0f);
+    t.scene()->addChild(group);
+    auto dot = Node::create();
+    dot->setName("dot");
+    dot->setContentSize({10, 10});
+    dot->setAnchorPoint({0.5f, 0.5f});
+    dot->setScale(3.0f);  // the node's own scale does not change the offset
+    group->addChild(dot);
+    addBox(*t.scene(), "box", {100, 100}, {50, 50});
+    InputDriver& input = t.input();
+
+    struct Case {
+        const char* path;
+        Vec2 expected;
+    };
+    const Case cases[] = {
+        {"dot", {300, 400}},
+        {"dot@10,0", {300, 380}},
+        {"group/dot@-2.5,4", {308, 405}},
+        {"box@-25,25", {75, 125}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::optional<Vec2> p = input.pointOf(c.path);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_NEAR(p->x, c.expected.x, 1e-3);
+        EXPECT_NEAR(p->y, c.expected.y, 1e-3);
+    }
+    for (const char* bad : {"dot@", "dot@1", "dot@1,", "dot@x,2", "dot@1,2,3", "missing@1,2"}) {
+        SCOPED_TRACE(bad);
+        std::string error;
+        EXPECT_FALSE(input.pointOf(bad, &error).has_value());
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 TEST(InputDriver, DragPoints) {

@@ -173,6 +173,31 @@ TEST(RendererTest, BatchesQuadsOfOneTextureWithoutChangingTheDrawingOrder) {
     EXPECT_COLOR_NEAR(pixelAtWorld(screen, 50, 2), kBlack, 0);
 }
 
+// A backdrop blown up to cover everything (a small grey picture at scale 10000, off centre, turned a
+// little) draws what the screen shows of it, without a buffer the size of the whole picture; what is
+// drawn after it stays on top.
+TEST(RendererTest, APictureScaledFarPastTheScreenDrawsOnlyWhatIsOnIt) {
+    auto app = makeApp({64, 48});
+    auto root = Node::create();
+    auto backdrop = Sprite::createWithTexture(Texture::createFromImage(app->renderer(), Image(4, 4, kGreen)));
+    backdrop->setScale(10000.0f);
+    backdrop->setPosition(40, 20);
+    backdrop->setRotation(0.01f);
+    root->addChild(backdrop);
+    auto front = Sprite::createWithTexture(Texture::createFromImage(app->renderer(), Image(4, 4, kRed)));
+    front->setAnchorPoint({0, 0});
+    front->setPosition(30, 30);
+    root->addChild(front);
+
+    Image screen = drawFrame(*app, *root);
+    for (Vec2 p :
+         {Vec2{0.5f, 0.5f}, Vec2{63.5f, 0.5f}, Vec2{0.5f, 47.5f}, Vec2{63.5f, 47.5f}, Vec2{40, 20}}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        EXPECT_COLOR_NEAR(pixelAtWorld(screen, p.x, p.y), kGreen, 0);
+    }
+    EXPECT_COLOR_NEAR(pixelAtWorld(screen, 32, 32), kRed, 0);
+}
+
 TEST(RendererTest, BlendsWithStandardAlphaOrAdds) {
     struct Case {
         const char* name;
