@@ -311,8 +311,14 @@ bool KivoButtonLayer::onHandOverNext() {
     }
 }
 
-void KivoButtonLayer::onStepEnd(CURRENTSCENE scene) {
+bool KivoButtonLayer::getIsNextVisible() const { return m_next && m_next->isVisible(); }
+
+void KivoButtonLayer::addStepEndView() {
     if (auto balloons = StepEndView::create()) KivoMainLayer::getInstance()->addChild(balloons);
+}
+
+void KivoButtonLayer::onStepEnd(CURRENTSCENE scene) {
+    addStepEndView();
     KivoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
     runAction(Sequence::create(DelayTime::create(kStepEndSeconds), CallFunc::create([scene] {
                                    KivoScreenManager::getInstance()->changeScene(scene, true);

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Layer.h"
 #include "game/core/KivoScene.h"
+#include "game/core/KivoStepBar.h"
 
 namespace engine {
 class Event;
@@ -18,7 +19,7 @@ class MoreGamesBtnView;
 // The root layer of the navigation button bar: a settings button in the top-left corner that fans
 // out a column (home, collection, music, save, host panel, map, more games, mini games), and the
 // next and last buttons in the top-right corner that end a step.
-class KivoButtonLayer : public engine::Layer {
+class KivoButtonLayer : public engine::Layer, public KivoStepBar::Bar {
 public:
     static KivoButtonLayer* getInstance();
 
@@ -44,7 +45,9 @@ public:
     void onLast(engine::Node* sender);
 
     // Shows or hides the next (last) button; showing it bursts stars at it and rings a chime.
-    void onNextVisible(bool show);
+    void onNextVisible(bool show) override;
+    bool getIsNextVisible() const override;
+    void addStepEndView() override;
     void onLastVisible(bool show);
 
     engine::ImageButton* getCollectButton() const { return m_collect.get(); }
@@ -67,7 +70,7 @@ public:
 
     static constexpr float kMargin = 10.0f;
     // The wait between a finished step's balloons and the switch to the map.
-    static constexpr float kStepEndSeconds = 2.5f;
+    static constexpr float kStepEndSeconds = KivoStepBar::kStepEndSeconds;
 
 private:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);

@@ -8,6 +8,7 @@
 #include "game/app/KivoSceneSwitcher.h"
 #include "game/core/KivoMainLayer.h"
 #include "game/core/KivoScreenManager.h"
+#include "game/core/KivoStepBar.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/host/KivoBgLayer.h"
 #include "game/host/KivoPrintScreenManager.h"
@@ -36,6 +37,7 @@ void KivoMain::onRun() {
 
     // The lower subsystems reach the ones above them through these seams.
     KivoScreenManager::getInstance()->setSwitcher(KivoSceneSwitcher::getInstance());
+    KivoStepBar::getInstance()->setBar(KivoButtonLayer::getInstance());
     KivoLocks::install(KivoLockManager::getInstance());
     KivoPrintScreenManager::getInstance()->setOnPictureTaken(
         [] { CollectionManager::getInstance()->onOpenCollect(CollectAchievement::FirstPhoto); });

@@ -4,10 +4,9 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/scene/ImageButton.h"
-#include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/core/KivoStepBar.h"
 
 using namespace engine;
 
@@ -43,10 +42,8 @@ void ManHua::addManHua() {
     }
     if (Node* third = comic->getChildByName("girl3")) {
         third->setScale(0.0f);
-        third->runAction(Sequence::create(
-            DelayTime::create(2.3f), EaseBackOut::create(ScaleTo::create(0.5f, 0.8f)), CallFunc::create([] {
-                KivoButtonLayer* bar = KivoButtonLayer::getInstance();
-                if (bar->getNextButton() && !bar->getNextButton()->isVisible()) bar->onNextVisible(true);
-            })));
+        third->runAction(
+            Sequence::create(DelayTime::create(2.3f), EaseBackOut::create(ScaleTo::create(0.5f, 0.8f)),
+                             CallFunc::create([] { KivoStepBar::getInstance()->onOfferNext(); })));
     }
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
 #include "game/steps/care/ScaldListIconView.h"
 #include "game/steps/care/ZhiLiaoView.h"
 

@@ -3,10 +3,8 @@
 #include "engine/action/ActionComposite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoMainLayer.h"
-#include "game/app/KivoScreenManager.h"
-#include "game/app/StepEndView.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/core/KivoStepBar.h"
 #include "game/fx/KivoSoundManager.h"
 #include "game/rewards/StepRewards.h"
 #include "game/rewards/TrophyManager.h"
@@ -42,9 +40,9 @@ void ScaldSelectView::onDecodeNext() {
     KivoSoundManager* sounds = KivoSoundManager::getInstance();
     sounds->onPlayEffect("click_btn.mp3");
     StepRewards::onStepFinished(SCENE_SCALD);
-    if (auto balloons = StepEndView::create()) KivoMainLayer::getInstance()->addChild(balloons);
+    KivoStepBar::getInstance()->addStepEndView();
     sounds->onPlayEffect("hecai.mp3");
-    runAction(Sequence::create(DelayTime::create(KivoButtonLayer::kStepEndSeconds), CallFunc::create([] {
+    runAction(Sequence::create(DelayTime::create(KivoStepBar::kStepEndSeconds), CallFunc::create([] {
                                    TrophyManager::getInstance()->onOpenTrophy(kTrophy);
                                    KivoScreenManager::getInstance()->changeScene(SCENE_MAP, true);
                                })));

@@ -9,12 +9,11 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/ImageButton.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/KivoButtonLayer.h"
-#include "game/app/KivoReaderManager.h"
-#include "game/app/KivoScreenManager.h"
+#include "game/core/KivoReaderManager.h"
+#include "game/core/KivoScreenManager.h"
+#include "game/core/KivoStepBar.h"
 #include "game/fx/KivoEffectLayer.h"
 #include "game/fx/KivoEffectManager.h"
 #include "game/fx/KivoSoundManager.h"
@@ -561,9 +560,7 @@ void ZhiLiaoToolView::onUpClick() {
                                          EaseBackOut::create(MoveTo::create(0.5f, Vec2{kPageWidth, 0.0f})),
                                          CallFunc::create([this] {
                                              onPageTrue(true);
-                                             KivoButtonLayer* bar = KivoButtonLayer::getInstance();
-                                             if (bar->getNextButton() && !bar->getNextButton()->isVisible())
-                                                 bar->onNextVisible(true);
+                                             KivoStepBar::getInstance()->onOfferNext();
                                          })));
     }
 }
