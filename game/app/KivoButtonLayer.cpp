@@ -8,6 +8,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/App.h"
+#include "engine/app/Registry.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Menu.h"
@@ -309,6 +310,13 @@ bool KivoButtonLayer::onHandOverNext() {
         case SCENE_SPRAIN: return true;
         default: return false;
     }
+}
+
+KivoButtonLayer::~KivoButtonLayer() {
+    // The step bar may outlive this in the run's registry; it must not keep a dangling bar.
+    engine::App* app = engine::App::current();
+    KivoStepBar* steps = app ? app->registry().find<KivoStepBar>() : nullptr;
+    if (steps && steps->getBar() == this) steps->setBar(nullptr);
 }
 
 bool KivoButtonLayer::getIsNextVisible() const { return m_next && m_next->isVisible(); }

@@ -22,6 +22,7 @@ class MoreGamesBtnView;
 class KivoButtonLayer : public engine::Layer, public KivoStepBar::Bar {
 public:
     static KivoButtonLayer* getInstance();
+    ~KivoButtonLayer() override;
 
     bool init() override;
 

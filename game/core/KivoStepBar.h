@@ -19,8 +19,9 @@ public:
 
     static KivoStepBar* getInstance();
 
-    // The bar must outlive its use here; the app installs its own.
+    // The app installs its bar at start-up; a bar that goes first takes itself out.
     void setBar(Bar* bar) { m_bar = bar; }
+    Bar* getBar() const { return m_bar; }
 
     bool getIsNextVisible() const { return m_bar && m_bar->getIsNextVisible(); }
     void onNextVisible(bool show) {
