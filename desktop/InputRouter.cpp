@@ -5,69 +5,74 @@
 #include "desktop/InputRecorder.h"
 #include "engine/app/App.h"
 #include "engine/base/Size.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchListener.h"
 
 namespace desktop {
 
 InputRouter::InputRouter(engine::App& app, HostSimulator* host, HostOverlay* overlay)
-    : m_app(app), m_host(host), m_overlay(overlay) {}
+    : m_app(app), m_host(host), m_overlay(overlay) {
+    engine::InputRouter& router = m_app.inputRouter();
+    router.setFront(this);
+    router.setObserver([this](engine::InputRouter::Input input, int id, engine::Vec2 point) {
+        using Input = engine::InputRouter::Input;
+        using Kind = InputEvent::Kind;
+        switch (input) {
+            case Input::Down: record(InputEvent::touch(Kind::Down, id, point)); break;
+            case Input::Move: record(InputEvent::touch(Kind::Move, id, point)); break;
+            case Input::Up: record(InputEvent::touch(Kind::Up, id, point)); break;
+            case Input::Cancel: record(InputEvent::touch(Kind::Cancel, id, point)); break;
+            case Input::Back: record(InputEvent::back()); break;
+        }
+    });
+}
+
+InputRouter::~InputRouter() {
+    engine::InputRouter& router = m_app.inputRouter();
+    if (router.getFront() == this) router.setFront(nullptr);
+    router.setObserver(nullptr);
+}
+
+void InputRouter::record(const InputEvent& event) {
+    if (m_recorder) m_recorder->record(m_app.frameCount(), event);
+}
 
 bool InputRouter::apply(const InputEvent& event, std::string* error) {
     using Kind = InputEvent::Kind;
-    engine::TouchDispatcher& touches = m_app.touchDispatcher();
-    const uint64_t frame = m_app.frameCount();
-    if (event.kind == Kind::Host) {
-        if (!m_host) {
-            if (error) *error = "this run has no simulated host";
-            return false;
-        }
-        if (!m_host->command(event.host, error)) return false;
-        if (m_recorder) m_recorder->record(frame, event);
-        if (m_overlay) m_overlay->sync();
-        return true;
-    }
-    if (m_recorder) m_recorder->record(frame, event);
-
+    engine::InputRouter& router = m_app.inputRouter();
     switch (event.kind) {
-        case Kind::Down: {
-            const bool toHost = m_host && m_overlay && m_host->isModal();
-            m_owners[event.id] = toHost ? Owner::Host : Owner::Game;
-            if (toHost) {
-                m_overlay->touchBegan(event.id, event.point);
-            } else {
-                touches.touchBegan(event.id, event.point);
+        case Kind::Host:
+            if (!m_host) {
+                if (error) *error = "this run has no simulated host";
+                return false;
             }
-            break;
-        }
-        case Kind::Move:
-        case Kind::Up:
-        case Kind::Cancel: {
-            const auto it = m_owners.find(event.id);
-            const Owner owner = it == m_owners.end() ? Owner::Game : it->second;
-            if (event.kind != Kind::Move && it != m_owners.end()) m_owners.erase(it);
-            if (owner == Owner::Host) {
-                if (event.kind == Kind::Move) m_overlay->touchMoved(event.id, event.point);
-                if (event.kind == Kind::Up) m_overlay->touchEnded(event.id, event.point);
-                if (event.kind == Kind::Cancel) m_overlay->touchCancelled(event.id, event.point);
-            } else {
-                if (event.kind == Kind::Move) touches.touchMoved(event.id, event.point);
-                if (event.kind == Kind::Up) touches.touchEnded(event.id, event.point);
-                if (event.kind == Kind::Cancel) touches.touchCancelled(event.id, event.point);
-            }
-            break;
-        }
-        case Kind::Back:
-            if (!m_host || !m_host->back()) {
-                touches.keyPressed(engine::KeyboardListener::kKeyBack);
-                touches.keyReleased(engine::KeyboardListener::kKeyBack);
-            }
-            break;
-        case Kind::Resize: m_app.setWindowSize(engine::Size(event.point.x, event.point.y)); break;
-        case Kind::Host: break;
+            if (!m_host->command(event.host, error)) return false;
+            record(event);
+            if (m_overlay) m_overlay->sync();
+            return true;
+        case Kind::Resize:
+            record(event);
+            m_app.setWindowSize(engine::Size(event.point.x, event.point.y));
+            if (m_overlay) m_overlay->sync();
+            return true;
+        case Kind::Down: router.touchBegan(event.id, event.point); return true;
+        case Kind::Move: router.touchMoved(event.id, event.point); return true;
+        case Kind::Up: router.touchEnded(event.id, event.point); return true;
+        case Kind::Cancel: router.touchCancelled(event.id, event.point); return true;
+        case Kind::Back: router.back(); return true;
     }
-    if (m_overlay) m_overlay->sync();
     return true;
+}
+
+bool InputRouter::takesNewTouches() const { return m_host && m_overlay && m_host->isModal(); }
+
+void InputRouter::touchBegan(int id, engine::Vec2 point) { m_overlay->touchBegan(id, point); }
+void InputRouter::touchMoved(int id, engine::Vec2 point) { m_overlay->touchMoved(id, point); }
+void InputRouter::touchEnded(int id, engine::Vec2 point) { m_overlay->touchEnded(id, point); }
+void InputRouter::touchCancelled(int id, engine::Vec2 point) { m_overlay->touchCancelled(id, point); }
+
+bool InputRouter::backKey() { return m_host && m_host->back(); }
+
+void InputRouter::afterInput() {
+    if (m_overlay) m_overlay->sync();
 }
 
 }  // namespace desktop

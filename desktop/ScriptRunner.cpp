@@ -157,7 +157,7 @@ ScriptRunner::Result ScriptRunner::execute(const ScriptCommand& command) {
         case Verb::Move:
         case Verb::Up:
         case Verb::Drag: return touch(command);
-        case Verb::Back: input.apply(InputEvent::back()); return {};
+        case Verb::Back: engine::InputDriver(app).back(); return {};
         case Verb::Host: {
             std::string error;
             if (!input.apply(InputEvent::hostCommand(command.name), &error)) return failure(error);
@@ -178,37 +178,34 @@ ScriptRunner::Result ScriptRunner::execute(const ScriptCommand& command) {
     return failure("unknown command");
 }
 
+// Touches go through the same driver as the tests' touches, into the App's input router, where the
+// host's screens stand in front of the game and the recorder listens.
 ScriptRunner::Result ScriptRunner::touch(const ScriptCommand& command) {
-    engine::InputDriver finder(*m_env.app);
-    InputRouter& input = *m_env.input;
+    engine::InputDriver driver(*m_env.app);
     syncOverlay();
     auto resolve = [&](const std::string& path, engine::Vec2 point,
                        std::string& error) -> std::optional<engine::Vec2> {
         if (path.empty()) return point;
-        return finder.pointOf(path, &error);
+        return driver.pointOf(path, &error);
     };
     std::string error;
     std::optional<engine::Vec2> at = resolve(command.path, command.point, error);
     if (!at) return failure(error);
-    using Kind = InputEvent::Kind;
     switch (command.verb) {
-        case Verb::Tap:
-            input.apply(InputEvent::touch(Kind::Down, command.id, *at));
-            input.apply(InputEvent::touch(Kind::Up, command.id, *at));
-            return {};
-        case Verb::Down: input.apply(InputEvent::touch(Kind::Down, command.id, *at)); return {};
-        case Verb::Move: input.apply(InputEvent::touch(Kind::Move, command.id, *at)); return {};
-        case Verb::Up: input.apply(InputEvent::touch(Kind::Up, command.id, *at)); return {};
+        case Verb::Tap: driver.tap(*at, command.id); return {};
+        case Verb::Down: driver.down(*at, command.id); return {};
+        case Verb::Move: driver.move(*at, command.id); return {};
+        case Verb::Up: driver.up(*at, command.id); return {};
         case Verb::Drag: {
             // Both ends are looked up before the finger goes down.
             std::optional<engine::Vec2> to = resolve(command.path2, command.point2, error);
             if (!to) return failure(error);
-            input.apply(InputEvent::touch(Kind::Down, command.id, *at));
+            driver.down(*at, command.id);
             for (engine::Vec2 p : engine::InputDriver::dragPoints(*at, *to, command.seconds)) {
                 if (!frames(1)) return {true, true, {}};
-                input.apply(InputEvent::touch(Kind::Move, command.id, p));
+                driver.move(p, command.id);
             }
-            input.apply(InputEvent::touch(Kind::Up, command.id, *to));
+            driver.up(*to, command.id);
             return {};
         }
         default: return failure("not a touch command");

@@ -17,9 +17,10 @@ namespace desktop {
 class HostOverlay;
 class InputRouter;
 
-// Runs script commands against a running game: input goes through the InputRouter (so the host's
-// screens take it first and a recording sees it), time passes through `stepFrame`, and paths, dumps
-// and expectations read the running scene.
+// Runs script commands against a running game: touches and the back key go through engine::InputDriver,
+// the tests' own driver, into the App's input router, where the host's screens take them first and a
+// recording sees them; host commands go through the desktop's InputRouter. Time passes through
+// `stepFrame`, and paths, dumps and expectations read the running scene.
 class ScriptRunner {
 public:
     struct Environment {

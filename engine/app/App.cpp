@@ -8,6 +8,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/HostBridge.h"
+#include "engine/input/InputRouter.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/resource/FileSystem.h"
@@ -30,6 +31,7 @@ App::App(const AppConfig& config) : m_config(config), m_windowSize(config.window
     m_scheduler = std::make_unique<Scheduler>();
     m_actions = std::make_unique<ActionManager>();
     m_touches = std::make_unique<TouchDispatcher>(&m_sceneRoot);
+    m_input = std::make_unique<InputRouter>(*m_touches);
     m_files = std::make_unique<FileSystem>(config.assetRoot);
     if (config.headless || !config.window) {
         m_renderer = Renderer::createHeadless(m_windowSize);
@@ -72,6 +74,7 @@ App::~App() {
     m_textures.reset();
     m_renderer.reset();
     m_registry.reset();
+    m_input.reset();
     m_touches.reset();
     m_actions.reset();
     m_scheduler.reset();

@@ -21,6 +21,7 @@ class Scheduler;
 class SettingsStore;
 class TextureCache;
 class TouchDispatcher;
+class InputRouter;
 
 struct AppConfig {
     Size windowSize{720, 1280};
@@ -58,6 +59,8 @@ public:
     Scheduler& scheduler() { return *m_scheduler; }
     ActionManager& actionManager() { return *m_actions; }
     TouchDispatcher& touchDispatcher() { return *m_touches; }
+    // Where every touch and back key of the run comes in (tests, scripts, replays, the window).
+    InputRouter& inputRouter() { return *m_input; }
     FileSystem& fileSystem() { return *m_files; }
     TextureCache& textureCache() { return *m_textures; }
     Renderer& renderer() { return *m_renderer; }
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actions;
     std::unique_ptr<TouchDispatcher> m_touches;
+    std::unique_ptr<InputRouter> m_input;
     std::unique_ptr<FileSystem> m_files;
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<TextureCache> m_textures;

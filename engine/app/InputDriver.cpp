@@ -6,8 +6,7 @@
 #include <string>
 
 #include "engine/app/App.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/input/TouchListener.h"
+#include "engine/input/InputRouter.h"
 #include "engine/scene/NodePath.h"
 #include "engine/scene/Scene.h"
 
@@ -16,10 +15,10 @@ namespace engine {
 InputDriver::InputDriver(App& app)
     : m_app(app), m_frameStep([this] { m_app.frame(static_cast<float>(App::kFixedStep)); }) {}
 
-void InputDriver::down(Vec2 point, int id) { m_app.touchDispatcher().touchBegan(id, point); }
-void InputDriver::move(Vec2 point, int id) { m_app.touchDispatcher().touchMoved(id, point); }
-void InputDriver::up(Vec2 point, int id) { m_app.touchDispatcher().touchEnded(id, point); }
-void InputDriver::cancel(Vec2 point, int id) { m_app.touchDispatcher().touchCancelled(id, point); }
+void InputDriver::down(Vec2 point, int id) { m_app.inputRouter().touchBegan(id, point); }
+void InputDriver::move(Vec2 point, int id) { m_app.inputRouter().touchMoved(id, point); }
+void InputDriver::up(Vec2 point, int id) { m_app.inputRouter().touchEnded(id, point); }
+void InputDriver::cancel(Vec2 point, int id) { m_app.inputRouter().touchCancelled(id, point); }
 
 void InputDriver::tap(Vec2 point, int id) {
     down(point, id);
@@ -35,10 +34,7 @@ void InputDriver::drag(Vec2 from, Vec2 to, double seconds, int id) {
     up(to, id);
 }
 
-void InputDriver::back() {
-    m_app.touchDispatcher().keyPressed(KeyboardListener::kKeyBack);
-    m_app.touchDispatcher().keyReleased(KeyboardListener::kKeyBack);
-}
+void InputDriver::back() { m_app.inputRouter().back(); }
 
 Node* InputDriver::find(std::string_view path, std::string* error) const {
     Scene* scene = m_app.getRunningScene();

@@ -15,7 +15,8 @@ class Node;
 
 // Feeds made-up touches and keys into an App, at points or at nodes named by a path (see NodePath),
 // the way a finger and the back key would. Points are world coordinates (window pixels, origin
-// bottom-left, y up). The script runner and the tests both drive the game through this class.
+// bottom-left, y up). The script runner and the tests both drive the game through this class, into
+// the App's InputRouter, so a test's tap meets whatever stands in front of the game, as a script's does.
 //
 // The path forms look the path up in the running scene and touch the centre of the world box of the
 // first match in drawing order; "PATH@DX,DY" touches that far from the centre, in the units of the

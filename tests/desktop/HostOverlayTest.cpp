@@ -1,10 +1,14 @@
 #include "desktop/HostOverlay.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "desktop/InputRecorder.h"
+#include "desktop/InputRecording.h"
 #include "desktop/Screenshot.h"
 #include "engine/bridge/HostBridge.h"
 #include "engine/resource/Image.h"
@@ -204,6 +208,49 @@ TEST_F(HostOverlayTest, LayerFollowsTheGameToANewScene) {
     frames(1);
     ASSERT_FALSE(other->getChildren().empty());
     EXPECT_EQ(other->getChildren().back()->getName(), "host");
+}
+
+}  // namespace
+
+namespace {
+
+// A test's driver and a script line reach the game the same way: both meet the host's screens first
+// and both are recorded alike.
+TEST_F(HostOverlayTest, ATestsTapAndAScriptsTapMeetTheSameRouting) {
+    const engine::Vec2 button = centre("demo/button");
+    desktop::InputRecorder recorder;
+    ASSERT_TRUE(recorder.open(dir / "taps.rec", 1, 270, 405));
+    session->input().setRecorder(&recorder);
+    struct Way {
+        const char* name;
+        std::function<void(HostOverlayTest&, engine::Vec2)> tap;
+    };
+    const Way ways[] = {
+        {"script", [](HostOverlayTest& t, engine::Vec2) { t.run("tap demo/button"); }},
+        {"driver", [](HostOverlayTest& t, engine::Vec2 at) { engine::InputDriver(t.app()).tap(at); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const int before = taps();
+        call("showCommon");
+        way.tap(*this, button);
+        EXPECT_EQ(taps(), before) << "the host's panel takes the tap";
+        host().closeTop();
+        way.tap(*this, button);
+        EXPECT_EQ(taps(), before + 1);
+    }
+    session->input().setRecorder(nullptr);
+    recorder.finish(app().frameCount());
+
+    std::string error;
+    std::optional<desktop::InputRecording> read = desktop::InputRecording::read(dir / "taps.rec", &error);
+    ASSERT_TRUE(read.has_value()) << error;
+    std::vector<std::string> lines;
+    for (const auto& entry : read->entries) lines.push_back(entry.event.toText());
+    ASSERT_EQ(lines.size(), 8u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(lines[i], lines[i + 4]) << "script and driver record alike";
+    EXPECT_EQ(lines[0].rfind("down 0 ", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("up 0 ", 0), 0u);
 }
 
 }  // namespace
