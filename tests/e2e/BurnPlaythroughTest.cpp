@@ -339,16 +339,21 @@ TEST_F(BurnPlaythrough, DotsAndMarkersOutOfTurnDoNothingAndTheClosingMarkerChime
     ASSERT_TRUE(play(std::string(R"(
         down tool1/bi
         move tool1/bi@0,100
-        move tangshang/dian/dian[3])") + kTip + R"(
+        move tangshang/dian/dian[3])") +
+                     kTip + R"(
         expect tangshang/dian/dian[3] opacity 255
         expect tangshang/dian/dian_[3] opacity 1
-        move tangshang/dian/dian[1])" + kTip + R"(
+        move tangshang/dian/dian[1])" +
+                     kTip + R"(
         expect tangshang/dian/dian[1] opacity 1
         expect tangshang/dian/dian_[1] opacity 255
-        move tangshang/dian/dian[3])" + kTip + R"(
+        move tangshang/dian/dian[3])" +
+                     kTip + R"(
         expect tangshang/dian/dian[3] opacity 255
-        move tangshang/dian/dian[2])" + kTip + R"(
-        move tangshang/dian/dian[3])" + kTip + R"(
+        move tangshang/dian/dian[2])" +
+                     kTip + R"(
+        move tangshang/dian/dian[3])" +
+                     kTip + R"(
         expect tangshang/dian/dian[3] opacity 1
         expect tangshang/xuxian/xuxian[2] opacity 255
         expect tangshang/xuxian/xuxian[3] opacity 1
@@ -371,11 +376,14 @@ TEST_F(BurnPlaythrough, DotsAndMarkersOutOfTurnDoNothingAndTheClosingMarkerChime
         wait 0.6
         down tool1/shoushudao
         move tool1/shoushudao@0,100
-        move tangshang/dian/dian_[2])") + kTip + R"(
+        move tangshang/dian/dian_[2])") +
+                     kTip + R"(
         expect tangshang/dian/dian_[2] opacity 255
-        move tangshang/dian/dian_[1])" + kTip + R"(
+        move tangshang/dian/dian_[1])" +
+                     kTip + R"(
         expect tangshang/dian/dian_[1] opacity 1
-        move tangshang/dian/dian_[3])" + kTip + R"(
+        move tangshang/dian/dian_[3])" +
+                     kTip + R"(
         expect tangshang/dian/dian_[3] opacity 255
         up 200 200
     )"));
@@ -406,7 +414,32 @@ TEST_F(BurnPlaythrough, TheGauzeUnlocksOnlyAtAPageChangeAfterSixteenStitches) {
         wait 0.6
         expect tangshang scale [1, 1]
         expect 1_tangshang_ui_0/up scale [0, 0]
-    )" + kChooseGauze));
+        tap scald_shabu_icon[3]
+        wait 0.7
+        tap 1_tangshang_ui_0/up
+        wait 0.1
+        # A second tap as the button shrinks away does not open the list again.
+        tap 1_tangshang_ui_0/up
+        wait 1
+        expect scald_list position [170, -110]
+        expect tangshang scale [0, 0]
+        expect mainbtn_next visible true
+    )"));
+}
+
+TEST_F(BurnPlaythrough, ASecondTapDuringTheZoomOpensTheCloseUpOnce) {
+    launch();
+    ASSERT_TRUE(play(kLaunchToMap + kToTreatment + kTowel + tweezers() + kPlaster + kCotton));
+    ASSERT_TRUE(play(R"(
+        tap huli/yaoshui
+        # Early in the zoom the close-up is still small.
+        wait 0.05
+        expect tangshang scale [0.41, 0.41]
+        tap huli/yaoshui
+        wait 1.5
+        expect 1_tangshang_ui_0 count 1
+        expect 1_tangshang_ui visible false
+    )"));
 }
 
 TEST_F(BurnPlaythrough, ASecondVisitStartsAgainAtTheTowel) {

@@ -542,8 +542,8 @@ void ZhiLiaoToolView::onShaBuClick() {
 void ZhiLiaoToolView::onUpClick() {
     ZhiLiaoView* scene = getScene();
     Node* up = getUINode()->getChildByName(kUpName);
-    // Only a shown button closes the close-up: while it shrinks away a second tap does nothing.
-    if (!scene || !up || up->getScale() < 1.0f) return;
+    // Only while the gauze list is shown: a second tap as the button shrinks away would open it again.
+    if (!scene || !up || scene->getCurrentList() != ZHILIAO_LIST_SHABU) return;
     scene->onAddList(ZHILIAO_LIST_SHABU);
     scene->onBiaoQing("zhengchang");
     if (Node* grey = scene->findTarget("hui_")) grey->runAction(FadeTo::create(0.5f, 1));
