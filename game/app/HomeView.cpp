@@ -29,14 +29,8 @@ Node* HomeView::find(const char* name) const {
 
 void HomeView::onRun() {
     KivoReaderManager* reader = KivoReaderManager::getInstance();
-    if (auto backdrop = reader->getNodeFromStudio("kaichang_bj.csb", ALIGN_CENTER, SCALE_BIG)) {
-        setUIBgNode(backdrop.get());
-        addChild(backdrop);
-    }
-    if (auto layout = reader->getNodeFromStudio("kaichang.csb", ALIGN_BOTTOM, SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUIBgNode(reader->getNodeFromStudio("kaichang_bj.csb", ALIGN_CENTER, SCALE_BIG));
+    addUINode(reader->getNodeFromStudio("kaichang.csb", ALIGN_BOTTOM, SCALE_SMALL));
     if (Node* start = find("start")) m_startScale = start->getScale();
     if (Node* girl = find("girl")) girl->setScale(0.0f);
     onTitleStart();
@@ -97,15 +91,8 @@ bool HomeView::onTouchBegan(Touch* touch, Event*) {
     Node* click = getClickNode();
     // Once start was pressed the screen takes no further touch.
     if (click && click->getName() == "start") return false;
-    setClickNode(nullptr);
-    for (const char* name : {"start", "common", "moregame"}) {
-        Node* node = find(name);
-        if (getIsClickNode(node, touch->getLocation())) {
-            setClickNode(node);
-            return true;
-        }
-    }
-    return false;
+    setClickNode(getClickChild(getUINode(), {"start", "common", "moregame"}, touch->getLocation()));
+    return getClickNode() != nullptr;
 }
 
 void HomeView::onTouchEnded(Touch*, Event*) {

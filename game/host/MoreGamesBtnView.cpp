@@ -6,8 +6,6 @@
 void MoreGamesBtnView::onRun() {
     auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("moregames/moregames_btn.csb",
                                                                       ALIGN_NONE, SCALE_SMALL);
-    if (!layout) return;
-    setUINode(layout.get());
-    addChild(layout);
+    if (!addUINode(layout)) return;
     addAction();
 }

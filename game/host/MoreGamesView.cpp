@@ -14,9 +14,7 @@ using namespace engine;
 void MoreGamesView::onRun() {
     auto layout = KivoReaderManager::getInstance()->getActionNodeFromStudio(
         "moregames/moregames.csb", ALIGN_BOTTOM_RIGHT, SCALE_SMALL, true);
-    if (!layout) return;
-    setUINode(layout.get());
-    addChild(layout);
+    if (!addUINode(layout)) return;
     addAction();
 }
 

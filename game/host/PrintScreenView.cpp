@@ -31,9 +31,7 @@ void PrintScreenView::onRun() {
     }
     auto layout = KivoReaderManager::getInstance()->getNodeFromStudio680_1024("printscreen/printscreen.csb",
                                                                               ALIGN_CENTER, SCALE_FULL);
-    if (!layout) return;
-    setUINode(layout.get());
-    addChild(layout);
+    if (!addUINode(layout)) return;
 
     // Taken before the frame is on the dialog layer, so the frame is not in its own picture. The
     // frame shows it through a sprite of its own: the capture is reused by the next frame.

@@ -51,11 +51,8 @@ Node* CollectCardView::find(const char* name) const {
 
 void CollectCardView::onRun() {
     addGrayLayer();
-    if (auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("collect/collect.csb", ALIGN_CENTER,
-                                                                          SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUINode(KivoReaderManager::getInstance()->getNodeFromStudio("collect/collect.csb", ALIGN_CENTER,
+                                                                  SCALE_SMALL));
     KivoSoundManager::getInstance()->onPlayEffect("hecai.mp3");
     if (Node* guang = find("guang")) spin(guang, 1.0f);
     if (Node* core = find("core")) m_coreScale = core->getScale();

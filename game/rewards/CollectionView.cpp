@@ -50,11 +50,8 @@ std::vector<Node*> CollectionView::getCards() const {
 
 void CollectionView::onRun() {
     addGrayLayer();
-    if (auto layout = KivoReaderManager::getInstance()->getNodeFromStudio680_1024(
-            "collect/collection.csb", ALIGN_BOTTOM, SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUINode(KivoReaderManager::getInstance()->getNodeFromStudio680_1024("collect/collection.csb",
+                                                                          ALIGN_BOTTOM, SCALE_SMALL));
     for (Node* card : getCards()) {
         auto* picture = dynamic_cast<Sprite*>(card);
         if (!picture) continue;

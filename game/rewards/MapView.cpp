@@ -26,14 +26,8 @@ constexpr float kChoiceDelay = 0.5f;
 
 void MapView::onRun() {
     KivoReaderManager* reader = KivoReaderManager::getInstance();
-    if (auto backdrop = reader->getActionNodeFromStudio("ditu_bj.csb", ALIGN_CENTER, SCALE_BIG, true)) {
-        setUIBgNode(backdrop.get());
-        addChild(backdrop);
-    }
-    if (auto layout = reader->getActionNodeFromStudio("ditu.csb", ALIGN_BOTTOM, SCALE_SMALL, true)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUIBgNode(reader->getActionNodeFromStudio("ditu_bj.csb", ALIGN_CENTER, SCALE_BIG, true));
+    addUINode(reader->getActionNodeFromStudio("ditu.csb", ALIGN_BOTTOM, SCALE_SMALL, true));
     addNewOpenStep();
     addNewCollectCard();
 }

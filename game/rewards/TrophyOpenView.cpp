@@ -17,11 +17,8 @@ using namespace engine;
 
 void TrophyOpenView::onRun() {
     addGrayLayer();
-    if (auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("jiangbei_open.csb", ALIGN_CENTER,
-                                                                          SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUINode(
+        KivoReaderManager::getInstance()->getNodeFromStudio("jiangbei_open.csb", ALIGN_CENTER, SCALE_SMALL));
     Node* ui = getUINode();
     Node* guang = ui ? ui->getChildByName("guang") : nullptr;
     TrophyManager* trophies = TrophyManager::getInstance();

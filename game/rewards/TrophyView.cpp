@@ -55,14 +55,8 @@ std::vector<Node*> TrophyView::nodesNamed(const char* name) const {
 
 void TrophyView::onRun() {
     KivoReaderManager* reader = KivoReaderManager::getInstance();
-    if (auto backdrop = reader->getNodeFromStudio("jiangbei_bj.csb", ALIGN_CENTER, SCALE_BIG)) {
-        setUIBgNode(backdrop.get());
-        addChild(backdrop);
-    }
-    if (auto layout = reader->getNodeFromStudio("jiangbei.csb", ALIGN_CENTER, SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUIBgNode(reader->getNodeFromStudio("jiangbei_bj.csb", ALIGN_CENTER, SCALE_BIG));
+    addUINode(reader->getNodeFromStudio("jiangbei.csb", ALIGN_CENTER, SCALE_SMALL));
     showOpenTrophy();
     placeOpenTrophies();
 }

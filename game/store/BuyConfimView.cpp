@@ -15,24 +15,12 @@ constexpr const char* kNoName = "no";
 
 void BuyConfimView::onRun() {
     addGrayLayer();
-    if (auto layout = KivoReaderManager::getInstance()->getNodeFromStudio680_1024(kLayoutFile, ALIGN_CENTER,
-                                                                                  SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUINode(
+        KivoReaderManager::getInstance()->getNodeFromStudio680_1024(kLayoutFile, ALIGN_CENTER, SCALE_SMALL));
 }
 
 bool BuyConfimView::onTouchBegan(Touch* touch, Event*) {
-    setClickNode(nullptr);
-    if (Node* ui = getUINode()) {
-        for (const char* name : {kYesName, kNoName}) {
-            Node* button = ui->getChildByName(name);
-            if (getIsClickNode(button, touch->getLocation())) {
-                setClickNode(button);
-                break;
-            }
-        }
-    }
+    setClickNode(getClickChild(getUINode(), {kYesName, kNoName}, touch->getLocation()));
     return true;
 }
 

@@ -16,24 +16,12 @@ constexpr const char* kMiniGameName = "minigame";
 
 void BuyFailView::onRun() {
     addGrayLayer();
-    if (auto layout = KivoReaderManager::getInstance()->getNodeFromStudio680_1024(kLayoutFile, ALIGN_CENTER,
-                                                                                  SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUINode(
+        KivoReaderManager::getInstance()->getNodeFromStudio680_1024(kLayoutFile, ALIGN_CENTER, SCALE_SMALL));
 }
 
 bool BuyFailView::onTouchBegan(Touch* touch, Event*) {
-    setClickNode(nullptr);
-    if (Node* ui = getUINode()) {
-        for (const char* name : {kCloseName, kMiniGameName}) {
-            Node* button = ui->getChildByName(name);
-            if (getIsClickNode(button, touch->getLocation())) {
-                setClickNode(button);
-                break;
-            }
-        }
-    }
+    setClickNode(getClickChild(getUINode(), {kCloseName, kMiniGameName}, touch->getLocation()));
     return true;
 }
 

@@ -21,11 +21,8 @@ constexpr const char* kCloseName = "close";
 
 void BuyView::onRun() {
     addGrayLayer();
-    if (auto layout = KivoReaderManager::getInstance()->getNodeFromStudio680_1024(kLayoutFile, ALIGN_CENTER,
-                                                                                  SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUINode(
+        KivoReaderManager::getInstance()->getNodeFromStudio680_1024(kLayoutFile, ALIGN_CENTER, SCALE_SMALL));
 }
 
 Node* BuyView::getPanel() const {
@@ -48,16 +45,7 @@ void BuyView::addCoinNum(int price) {
 }
 
 bool BuyView::onTouchBegan(Touch* touch, Event*) {
-    setClickNode(nullptr);
-    if (Node* panel = getPanel()) {
-        for (const char* name : {kBuyName, kMiniGameName, kCloseName}) {
-            Node* button = panel->getChildByName(name);
-            if (getIsClickNode(button, touch->getLocation())) {
-                setClickNode(button);
-                break;
-            }
-        }
-    }
+    setClickNode(getClickChild(getPanel(), {kBuyName, kMiniGameName, kCloseName}, touch->getLocation()));
     // Modal: nothing under the dialog gets the touch.
     return true;
 }

@@ -72,6 +72,30 @@ bool KivoBaseView::getIsClickNode(engine::Node* node, const engine::Vec2& point)
     return box.containsPoint(toParentSpace(node, point));
 }
 
+engine::Node* KivoBaseView::getClickChild(engine::Node* parent, std::initializer_list<const char*> names,
+                                          const engine::Vec2& point) const {
+    if (!parent) return nullptr;
+    for (const char* name : names) {
+        engine::Node* child = parent->getChildByName(name);
+        if (getIsClickNode(child, point)) return child;
+    }
+    return nullptr;
+}
+
+bool KivoBaseView::addUINode(const std::shared_ptr<engine::Node>& layout) {
+    if (!layout) return false;
+    setUINode(layout.get());
+    addChild(layout);
+    return true;
+}
+
+bool KivoBaseView::addUIBgNode(const std::shared_ptr<engine::Node>& backdrop) {
+    if (!backdrop) return false;
+    setUIBgNode(backdrop.get());
+    addChild(backdrop);
+    return true;
+}
+
 bool KivoBaseView::getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size) const {
     if (!isTouchable(node)) return false;
     engine::Vec2 p = toParentSpace(node, point);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,15 @@ public:
     bool getIsClickNode(engine::Node* node, const engine::Vec2& point) const;
     // The same preconditions; a square of side `size` centred on the point meets the bounding box.
     bool getIsClickNodeRect(engine::Node* node, const engine::Vec2& point, float size) const;
+    // The first of `names`, in that order, among the children of `parent` that the point hits; null
+    // when none does or there is no parent.
+    engine::Node* getClickChild(engine::Node* parent, std::initializer_list<const char*> names,
+                                const engine::Vec2& point) const;
+
+    // Adds a loaded layout as the view's UI node (or UI background node); false, with nothing added,
+    // for a layout that could not be loaded.
+    bool addUINode(const std::shared_ptr<engine::Node>& layout);
+    bool addUIBgNode(const std::shared_ptr<engine::Node>& backdrop);
 
     // Plays the effect at most once per 0.5 s of this view's tick.
     void onPlayEffect(const std::string& name);
