@@ -13,40 +13,47 @@
 namespace {
 
 // The blend rule is truncate(canvas * 0.6f + source * 0.4f) in single-precision floats. For bytes
-// that is exactly (1229 * canvas + 819 * source + 200) >> 11: checked for all 65536 pairs (see the
-// tests), and it lets the vector path work in integers, four channels per multiply-add.
-constexpr int kKeep = 1229;
-constexpr int kAdd = 819;
-constexpr int kRound = 200;
-constexpr int kShift = 11;
+// that is exactly (3 * canvas + 2 * source) / 5, rounded down: checked for all 65536 pairs (see the
+// tests). The sum is at most 1275, so it fits a 16-bit lane, and for every sum below 16384 the
+// quotient by 5 is (sum * 13108) >> 16, one high-half multiply; the vector paths below work so, 8 or
+// 16 channels per multiply.
+constexpr int kCanvasWeight = 3;
+constexpr int kSourceWeight = 2;
+constexpr int kFifth = 13108;
 
-#if defined(KIVO_PAINT_AVX2)
-// The same steps as below, 32 bytes at a time, for processors that have them. Returns the bytes done.
-__attribute__((target("avx2"))) inline __m256i mixWide(__m256i pairs) {
-    const __m256i weights = _mm256_set1_epi32(kAdd << 16 | kKeep);
-    const __m256i round = _mm256_set1_epi32(kRound);
-    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), round), kShift);
+uint8_t blendByte(uint8_t canvas, uint8_t source) {
+    return static_cast<uint8_t>((kCanvasWeight * canvas + kSourceWeight * source) / 5);
 }
 
+#if defined(KIVO_PAINT_AVX2)
+// 32 bytes at a time, for processors that have AVX2. Returns the bytes done (a multiple of 32).
 __attribute__((target("avx2"))) size_t blendBytesWide(uint8_t* canvas, const uint8_t* source, size_t bytes) {
-    const __m256i zero = _mm256_setzero_si256();
+    // Interleaved (canvas, source) bytes times (3, 2), summed by pairs: the 16-bit sum 3c + 2s.
+    const __m256i weights = _mm256_set1_epi16(kSourceWeight << 8 | kCanvasWeight);
+    const __m256i fifth = _mm256_set1_epi16(kFifth);
     size_t i = 0;
     for (; i + 32 <= bytes; i += 32) {
         const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(canvas + i));
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
         // Unpacking and packing both work inside each 128-bit half, so the bytes come back in order.
-        const __m256i low = _mm256_unpacklo_epi8(c, s);
-        const __m256i high = _mm256_unpackhi_epi8(c, s);
-        const __m256i a = _mm256_packs_epi32(mixWide(_mm256_unpacklo_epi8(low, zero)),
-                                             mixWide(_mm256_unpackhi_epi8(low, zero)));
-        const __m256i b = _mm256_packs_epi32(mixWide(_mm256_unpacklo_epi8(high, zero)),
-                                             mixWide(_mm256_unpackhi_epi8(high, zero)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(canvas + i), _mm256_packus_epi16(a, b));
+        const __m256i low =
+            _mm256_mulhi_epu16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(c, s), weights), fifth);
+        const __m256i high =
+            _mm256_mulhi_epu16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(c, s), weights), fifth);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(canvas + i), _mm256_packus_epi16(low, high));
     }
     return i;
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+#if defined(__SSE2__)
+// Eight channels as 16-bit lanes (the high bytes zero) -> their blends, in 16-bit lanes.
+inline __m128i blendLanes(__m128i c, __m128i s) {
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(c, _mm_add_epi16(c, c)), _mm_add_epi16(s, s));
+    return _mm_mulhi_epu16(sum, _mm_set1_epi16(kFifth));
+}
 #endif
 
 void blendBytes(uint8_t* canvas, const uint8_t* source, size_t bytes) {
@@ -56,27 +63,22 @@ void blendBytes(uint8_t* canvas, const uint8_t* source, size_t bytes) {
 #endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i weights = _mm_set1_epi32(kAdd << 16 | kKeep);
-    const __m128i round = _mm_set1_epi32(kRound);
-    // Pairs (canvas, source) as 16-bit lanes -> 32-bit blends.
-    auto mix = [&](__m128i pairs) {
-        return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), round), kShift);
-    };
     for (; i + 16 <= bytes; i += 16) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(canvas + i));
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i low = _mm_unpacklo_epi8(c, s);
-        const __m128i high = _mm_unpackhi_epi8(c, s);
-        const __m128i a =
-            _mm_packs_epi32(mix(_mm_unpacklo_epi8(low, zero)), mix(_mm_unpackhi_epi8(low, zero)));
-        const __m128i b =
-            _mm_packs_epi32(mix(_mm_unpacklo_epi8(high, zero)), mix(_mm_unpackhi_epi8(high, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(canvas + i), _mm_packus_epi16(a, b));
+        const __m128i low = blendLanes(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(s, zero));
+        const __m128i high = blendLanes(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(s, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(canvas + i), _mm_packus_epi16(low, high));
+    }
+    if (i + 8 <= bytes) {
+        const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(canvas + i));
+        const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i mixed = blendLanes(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(s, zero));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(canvas + i), _mm_packus_epi16(mixed, mixed));
+        i += 8;
     }
 #endif
-    for (; i < bytes; ++i) {
-        canvas[i] = static_cast<uint8_t>((kKeep * canvas[i] + kAdd * source[i] + kRound) >> kShift);
-    }
+    for (; i < bytes; ++i) canvas[i] = blendByte(canvas[i], source[i]);
 }
 
 }  // namespace
