@@ -8,7 +8,7 @@ void KivoDrawCopyManager::drawCopyData() {
     // A copied pixel is the source pixel however often it is copied, so all rects are gathered into
     // rows and each row's run is copied once.
     prepareSpans(true);
-    auto copy = spanRunner([this](size_t pixel, size_t count) { drawCopyImage(pixel, count); });
+    auto copy = spanRunner([this](int, size_t pixel, size_t count) { drawCopyImage(pixel, count); });
     for (const DrawRect& rect : m_rects) {
         int r0 = 0, r1 = 0, x0 = 0, x1 = 0;
         if (!clipRect(rect, r0, r1, x0, x1)) continue;

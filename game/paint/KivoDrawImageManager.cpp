@@ -43,18 +43,6 @@ void KivoDrawImageManager::beginApply() {
     m_changedBox = ChangedBox{};
 }
 
-void KivoDrawImageManager::noteChanged(int row, int firstX, int lastX) {
-    if (!m_changed) {
-        m_changed = true;
-        m_changedBox = ChangedBox{firstX, row, lastX, row};
-        return;
-    }
-    m_changedBox.left = std::min(m_changedBox.left, firstX);
-    m_changedBox.right = std::max(m_changedBox.right, lastX);
-    m_changedBox.top = std::min(m_changedBox.top, row);
-    m_changedBox.bottom = std::max(m_changedBox.bottom, row);
-}
-
 bool KivoDrawImageManager::clipRect(const DrawRect& rect, int& r0, int& r1, int& x0, int& x1) const {
     if (!m_initImage || !m_drawImage) return false;
     const int width = m_initImage->width();
@@ -69,30 +57,14 @@ bool KivoDrawImageManager::clipRect(const DrawRect& rect, int& r0, int& r1, int&
     return true;
 }
 
-bool KivoDrawImageManager::circleRow(const DrawRect& rect, int row, int& x0, int& x1) {
-    const int64_t dy = static_cast<int64_t>(m_initImage->height() - row) - rect.centreY;
+void KivoDrawImageManager::fillCircleReach() {
     const int64_t radius = m_radius;
-    if (dy >= radius || dy <= -radius) return false;
-    // (x - cx)^2 + dy^2 < r^2  <=>  |x - cx| <= floor(sqrt(r^2 - dy^2 - 1)); kept by row for the
-    // usual radii.
-    constexpr int kMaxCachedRadius = 4096;
-    int64_t reach = 0;
-    if (m_radius <= kMaxCachedRadius) {
-        if (m_circleRadius != m_radius) {
-            m_circleReach.resize(static_cast<size_t>(m_radius));
-            for (int d = 0; d < m_radius; ++d) {
-                m_circleReach[static_cast<size_t>(d)] =
-                    static_cast<int>(kivoSquareRootFloor(radius * radius - d * d - 1));
-            }
-            m_circleRadius = m_radius;
-        }
-        reach = m_circleReach[static_cast<size_t>(dy < 0 ? -dy : dy)];
-    } else {
-        reach = kivoSquareRootFloor(radius * radius - dy * dy - 1);
+    m_circleReach.resize(static_cast<size_t>(m_radius));
+    for (int d = 0; d < m_radius; ++d) {
+        m_circleReach[static_cast<size_t>(d)] =
+            static_cast<int>(kivoSquareRootFloor(radius * radius - d * d - 1));
     }
-    x0 = static_cast<int>(std::max<int64_t>(x0, rect.centreX - reach));
-    x1 = static_cast<int>(std::min<int64_t>(x1, rect.centreX + reach));
-    return x0 <= x1;
+    m_circleRadius = m_radius;
 }
 
 void KivoDrawImageManager::prepareSpans(bool mayOverlap) {

@@ -87,7 +87,7 @@ protected:
     // Empties m_spans for the current canvas.
     void prepareSpans(bool mayOverlap);
     // A run(row, low, high) for m_spans: cuts the run to both buffers, notes the change and calls
-    // apply(firstPixel, count).
+    // apply(row, firstPixel, count).
     template <class Apply>
     auto spanRunner(Apply&& apply);
 
@@ -110,7 +110,24 @@ protected:
 
 private:
     void noteChanged(int row, int firstX, int lastX);
+    // Fills m_circleReach for m_radius.
+    void fillCircleReach();
+    // Above this radius the reach of a row is worked out each time instead of kept.
+    static constexpr int kMaxCachedRadius = 4096;
 };
+
+// Called once per run, so kept inline.
+inline void KivoDrawImageManager::noteChanged(int row, int firstX, int lastX) {
+    if (!m_changed) {
+        m_changed = true;
+        m_changedBox = ChangedBox{firstX, row, lastX, row};
+        return;
+    }
+    m_changedBox.left = std::min(m_changedBox.left, firstX);
+    m_changedBox.right = std::max(m_changedBox.right, lastX);
+    m_changedBox.top = std::min(m_changedBox.top, row);
+    m_changedBox.bottom = std::max(m_changedBox.bottom, row);
+}
 
 // Largest k >= 0 with k * k <= n, for n >= 0.
 inline int64_t kivoSquareRootFloor(int64_t n) {
@@ -118,6 +135,25 @@ inline int64_t kivoSquareRootFloor(int64_t n) {
     while (k > 0 && k * k > n) --k;
     while ((k + 1) * (k + 1) <= n) ++k;
     return k;
+}
+
+// Called once per row of every stamp, so kept inline.
+inline bool KivoDrawImageManager::circleRow(const DrawRect& rect, int row, int& x0, int& x1) {
+    const int64_t dy = static_cast<int64_t>(m_initImage->height() - row) - rect.centreY;
+    const int64_t radius = m_radius;
+    if (dy >= radius || dy <= -radius) return false;
+    // (x - cx)^2 + dy^2 < r^2  <=>  |x - cx| <= floor(sqrt(r^2 - dy^2 - 1)); kept by row for the
+    // usual radii.
+    int64_t reach = 0;
+    if (m_radius <= kMaxCachedRadius) {
+        if (m_circleRadius != m_radius) fillCircleReach();
+        reach = m_circleReach[static_cast<size_t>(dy < 0 ? -dy : dy)];
+    } else {
+        reach = kivoSquareRootFloor(radius * radius - dy * dy - 1);
+    }
+    x0 = static_cast<int>(std::max<int64_t>(x0, rect.centreX - reach));
+    x1 = static_cast<int>(std::min<int64_t>(x1, rect.centreX + reach));
+    return x0 <= x1;
 }
 
 template <class Apply>
@@ -128,7 +164,7 @@ auto KivoDrawImageManager::spanRunner(Apply&& apply) {
         const int64_t last = std::min<int64_t>(high, limit - row * width - 1);
         if (low > last) return;
         noteChanged(row, low, static_cast<int>(last));
-        apply(static_cast<size_t>(row * width + low), static_cast<size_t>(last - low + 1));
+        apply(row, static_cast<size_t>(row * width + low), static_cast<size_t>(last - low + 1));
     };
 }
 
