@@ -17,6 +17,10 @@ public:
     // gathered runs when the rect cannot join them.
     template <class Run>
     void add(int r0, int r1, int x0, int x1, Run&& run);
+    // Adds one run of columns [lows[i], highs[i]] to each picture row r0 + i, for rows r0..r1, in
+    // one check and one join (a row with lows[i] > highs[i] gets nothing): a stamp's rows at once.
+    template <class Run>
+    void addRows(int r0, int r1, const int32_t* lows, const int32_t* highs, Run&& run);
     // Applies everything gathered through run(row, low, high) and empties the spans.
     template <class Run>
     void flush(Run&& run);
@@ -27,6 +31,8 @@ private:
     };
     bool canJoin(const Box& box) const;
     void join(const Box& box);
+    bool canJoinRows(int r0, int r1, const int32_t* lows, const int32_t* highs) const;
+    void joinRows(int r0, int r1, const int32_t* lows, const int32_t* highs);
     bool rowsEmpty() const { return m_first > m_last; }
     template <class Run>
     void commitPending(Run&& run);
@@ -58,6 +64,13 @@ void DrawRowSpans::add(int r0, int r1, int x0, int x1, Run&& run) {
     commitPending(run);
     m_pending = Box{r0, r1, x0, x1};
     m_hasPending = true;
+}
+
+template <class Run>
+void DrawRowSpans::addRows(int r0, int r1, const int32_t* lows, const int32_t* highs, Run&& run) {
+    commitPending(run);
+    if (!canJoinRows(r0, r1, lows, highs)) flushRows(run);
+    joinRows(r0, r1, lows, highs);
 }
 
 template <class Run>

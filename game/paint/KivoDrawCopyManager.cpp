@@ -16,10 +16,19 @@ void KivoDrawCopyManager::drawCopyData() {
             m_spans.add(r0, r1, x0, x1, copy);
             continue;
         }
+        // The stamp's rows go in at once, each with its own run (empty outside the circle).
+        const auto rows = static_cast<size_t>(r1 - r0 + 1);
+        if (m_stampLows.size() < rows) {
+            m_stampLows.resize(rows);
+            m_stampHighs.resize(rows);
+        }
         for (int row = r0; row <= r1; ++row) {
             int low = x0, high = x1;
-            if (circleRow(rect, row, low, high)) m_spans.add(row, row, low, high, copy);
+            if (!circleRow(rect, row, low, high)) high = low - 1;
+            m_stampLows[static_cast<size_t>(row - r0)] = low;
+            m_stampHighs[static_cast<size_t>(row - r0)] = high;
         }
+        m_spans.addRows(r0, r1, m_stampLows.data(), m_stampHighs.data(), copy);
     }
     m_spans.flush(copy);
 }
