@@ -1,10 +1,15 @@
 #include "engine/resource/Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <utility>
+
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -223,6 +228,14 @@ bool Image::savePng(const std::string& path) const {
         logError("cannot save picture ", path, ": the picture is empty");
         return false;
     }
+    // Written beside the target under a hidden name and renamed over it once complete, so a crash
+    // or a full disk never leaves part of a picture under the name (a rename within one folder is
+    // atomic). The counter keeps two writers of one process apart.
+    static std::atomic<unsigned> writes{0};
+    const std::filesystem::path target(path);
+    const std::filesystem::path part =
+        target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(getpid()) + "-" +
+                                std::to_string(writes.fetch_add(1)));
     // The surface only borrows the pixels; IMG_SavePNG does not write to them.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(m_pixels.data()), m_width, m_height, 32, m_width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -230,10 +243,19 @@ bool Image::savePng(const std::string& path) const {
         logError("cannot save picture ", path, ": ", SDL_GetError());
         return false;
     }
-    int result = IMG_SavePNG(surface, path.c_str());
+    int result = IMG_SavePNG(surface, part.c_str());
     SDL_FreeSurface(surface);
+    std::error_code ignored;
     if (result != 0) {
         logError("cannot save picture ", path, ": ", IMG_GetError());
+        std::filesystem::remove(part, ignored);
+        return false;
+    }
+    std::error_code renamed;
+    std::filesystem::rename(part, target, renamed);
+    if (renamed) {
+        logError("cannot save picture ", path, ": ", renamed.message());
+        std::filesystem::remove(part, ignored);
         return false;
     }
     return true;

@@ -45,7 +45,9 @@ public:
     void setPixel(int x, int y, Color4B color);
     void fill(Color4B color);
 
-    // Writes the picture as a PNG with alpha. Logs one line on stderr and returns false on failure.
+    // Writes the picture as a PNG with alpha, whole or not at all: it is written beside `path` and
+    // renamed over it, so the name never holds a part of a picture. Logs one line on stderr and
+    // returns false on failure, leaving no file behind and what was at `path` as it was.
     [[nodiscard]] bool savePng(const std::string& path) const;
 
 private:

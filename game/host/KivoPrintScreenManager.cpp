@@ -65,8 +65,10 @@ void KivoPrintScreenManager::beginSavePrintScreen() {
             kivo_host::kBridgeClass, kivo_host::kPicturePathMethod, kivo_host::kStringSignature);
         if (path.found && path.value.empty()) return;
         // The texture holds the captured picture until the next capture, so writing it now gives the
-        // picture the frame shows. A file that cannot be written is reported by the engine.
-        if (path.found && m_capture) (void)m_capture->saveToFile(path.value);
+        // picture the frame shows. A picture that could not be written (the engine says why on
+        // stderr) is not handed to the host, which would report it saved; the frame stays open and
+        // the next tap tries again with a new path.
+        if (path.found && !(m_capture && m_capture->saveToFile(path.value))) return;
     }
     // Each request remembers its own mode: "photo" and then "email" within 0.3 s ask for both.
     Mode mode = m_mode;

@@ -25,7 +25,8 @@ public:
     void sharePrintScreen();
     void sendEmailPrintScreen();
     // Writes the capture to the path the host hands out (only once per capture), then, 0.3 s later
-    // on the running scene, asks the host to act on it. An empty path stops the request.
+    // on the running scene, asks the host to act on it. An empty path, or a picture that cannot be
+    // written there, stops the request and leaves the capture unwritten.
     void beginSavePrintScreen();
     // Calls the host method of the current mode.
     void savePrintScreening();

@@ -1,6 +1,7 @@
 #include "engine/resource/Image.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,6 +198,37 @@ TEST(ImageTest, SaveFailsCleanly) {
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(lineCount(log), 1) << log;
     }
+}
+
+// What a folder holds, by name, hidden files too.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ImageTest, SavingReplacesAPictureWholeOrLeavesItAsItWas) {
+    TempFolder folder;
+    const std::string path = folder.file("photo.png");
+    ASSERT_TRUE(Image(3, 3, kRed).savePng(path));
+    ASSERT_TRUE(Image(4, 2, kBlue).savePng(path)) << "an older picture is replaced";
+    std::optional<Image> loaded = Image::fromFile(path);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->width(), 4);
+    EXPECT_COLOR_NEAR(loaded->pixelAt(3, 1), kBlue, 0);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"photo.png"}) << "no part file stays";
+
+    // A name that cannot take the picture: the write fails whole, with one line, and leaves nothing.
+    std::filesystem::create_directory(folder.file("taken.png"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Image(2, 2, kRed).savePng(folder.file("taken.png")));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(log), 1) << log;
+    EXPECT_NE(log.find("taken.png"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("taken.png")));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"photo.png", "taken.png"}));
 }
 
 TEST(ImageTest, PixelsOutsideThePictureReadTransparentAndIgnoreWrites) {

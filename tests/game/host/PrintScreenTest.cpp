@@ -30,6 +30,7 @@
 #include "game/ui/KivoDropView.h"
 #include "game/ui/KivoUIView.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace kivo::test {
 namespace {
@@ -77,13 +78,14 @@ protected:
     }
 
     void registerPathMethod() {
-        app().bridge().registerStaticMethod(kivo_host::kBridgeClass, kivo_host::kPicturePathMethod,
-                                            kivo_host::kStringSignature,
-                                            [this](const std::vector<std::string>&) {
-                                                ++asks;
-                                                if (emptyAnswer) return std::string();
-                                                return m_pictures + "/shot-" + std::to_string(asks) + ".png";
-                                            });
+        app().bridge().registerStaticMethod(
+            kivo_host::kBridgeClass, kivo_host::kPicturePathMethod, kivo_host::kStringSignature,
+            [this](const std::vector<std::string>&) {
+                ++asks;
+                if (emptyAnswer) return std::string();
+                if (unwritableAnswer) return m_pictures + "/gone/shot-" + std::to_string(asks) + ".png";
+                return m_pictures + "/shot-" + std::to_string(asks) + ".png";
+            });
     }
 
     // Opens the frame as a player does: the settings column, then its save button.
@@ -131,6 +133,8 @@ protected:
     std::string m_pictures;
     int asks = 0;
     bool emptyAnswer = false;
+    // A path in a folder that does not exist.
+    bool unwritableAnswer = false;
 };
 
 TEST_F(PrintScreenTest, TheFirstRequestOfACaptureWritesThePictureWhereTheHostSays) {
@@ -184,6 +188,29 @@ TEST_F(PrintScreenTest, TheFirstRequestOfACaptureWritesThePictureWhereTheHostSay
         advance(0.3);
         EXPECT_EQ(printScreenCalls().size(), c.callsAfterFirstTap.size() + 1) << "the second tap calls";
     }
+}
+
+TEST_F(PrintScreenTest, APictureThatCannotBeWrittenIsReportedAndNotHandedToTheHost) {
+    PrintScreenView* frame = openFrameByTap();
+    ASSERT_NE(frame, nullptr);
+    unwritableAnswer = true;
+    const std::string log = stderrOf([&] { tapButton(frame, "photo"); });
+    EXPECT_EQ(loggedLines(log), 1) << log;
+    EXPECT_NE(log.find("gone/shot-1.png"), std::string::npos) << log;
+    advance(0.5);
+    EXPECT_TRUE(printScreenCalls().empty()) << "the host would say it saved a picture that is not there";
+    EXPECT_FALSE(KivoPrintScreenManager::getInstance()->getIsWritten());
+    EXPECT_TRUE(writtenFiles().empty()) << "no part of a picture is left behind";
+    EXPECT_EQ(findFrame(), frame) << "the frame stays open";
+    EXPECT_FALSE(CollectionManager::getInstance()->getIsAchievementReached(CollectAchievement::FirstPhoto));
+
+    // The next tap asks again and, given a folder that is there, writes and hands over.
+    unwritableAnswer = false;
+    tapButton(frame, "photo");
+    EXPECT_EQ(asks, 2);
+    EXPECT_EQ(writtenFiles(), std::vector<std::string>{"shot-2.png"});
+    advance(0.3);
+    EXPECT_EQ(printScreenCalls(), std::vector<std::string>{"savePrintScreen"});
 }
 
 TEST_F(PrintScreenTest, PhotoThenEmailInOneFrameWriteOnceAndCallBoth) {
