@@ -71,6 +71,9 @@ void DressListView::onAddList(int list) {
         for (int number = 0; number < info->count; ++number) {
             auto icon = DressListIconView::create();
             if (!icon) continue;
+            // Named and tagged for scripts: "dressup_yifu_icon[5]" is dress 5.
+            icon->setName(info->iconName);
+            icon->setTag(number);
             icon->setIconName(info->iconName);
             icon->setIconNum(number);
             icon->setIconStyle(list);
