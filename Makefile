@@ -10,7 +10,8 @@ KILLS ?= 100
 # make fuzz: seconds for each fuzz target.
 SECONDS ?= 60
 
-.PHONY: run test soak fuzz deps configure-debug configure-release build-debug build-release bench clean format
+.PHONY: run test test-debug tidy test-clang soak fuzz deps configure-debug configure-clang \
+	configure-release build-debug build-clang build-release bench clean format
 
 deps:
 	@scripts/setup-deps
@@ -19,17 +20,33 @@ configure-debug: deps
 	@cmake --preset debug >/dev/null
 	@ln -sf build/debug/compile_commands.json compile_commands.json
 
+configure-clang: deps
+	@cmake --preset clang >/dev/null
+
 configure-release: deps
 	@cmake --preset release >/dev/null
 
 build-debug: configure-debug
 	@cmake --build --preset debug -j $(JOBS)
 
+build-clang: configure-clang
+	@cmake --build --preset clang -j $(JOBS)
+
 build-release: configure-release
 	@cmake --build --preset release -j $(JOBS)
 
-test: build-debug
+# The gates of CI, in order: the g++ build (warnings are errors) and its tests, clang-tidy over the
+# tree, then the clang build and its tests.
+test: test-debug tidy test-clang
+
+test-debug: build-debug
 	@ctest --preset debug -j $(JOBS)
+
+tidy: build-debug
+	@scripts/run-tidy build/debug $(JOBS)
+
+test-clang: build-clang
+	@ctest --preset clang -j $(JOBS)
 
 soak: build-debug
 	@scripts/run-soak build/debug $(EVENTS) $(SEEDS) $(KILLS) $(JOBS)

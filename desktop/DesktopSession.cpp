@@ -10,7 +10,7 @@
 
 namespace desktop {
 
-DesktopSession::DesktopSession(Config config) {
+DesktopSession::DesktopSession(const Config& config) {
     m_app = std::make_unique<engine::App>(config.app);
     m_launcher = std::make_unique<ProcessLauncher>();
     if (!config.pictureFolder.empty()) m_pictures = std::make_unique<PictureFolder>(config.pictureFolder);

@@ -42,7 +42,7 @@ public:
         bool announceShots = false;
     };
 
-    explicit DesktopSession(Config config);
+    explicit DesktopSession(const Config& config);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;

@@ -28,7 +28,7 @@ std::string PictureFolder::nextPath() {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        const std::string path = base + "/kivo-" + stamp + "-" + std::to_string(++m_counter) + ".png";
+        std::string path = base + "/kivo-" + stamp + "-" + std::to_string(++m_counter) + ".png";
         if (!std::filesystem::exists(path, ec)) return path;
     }
     return {};

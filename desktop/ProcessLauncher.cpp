@@ -43,7 +43,7 @@ std::string ProcessLauncher::findExecutable(const std::string& name) {
         if (end == std::string::npos) end = dirs.size();
         std::string dir = dirs.substr(start, end - start);
         if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/" + name;
+        std::string candidate = dir + "/" + name;
         if (isExecutableFile(candidate)) return candidate;
         start = end + 1;
     }

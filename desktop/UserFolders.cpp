@@ -42,7 +42,7 @@ std::string UserFolders::picturesDir() {
     const std::string home = withoutTrailingSlash(env("HOME"));
     if (std::optional<std::string> out = ProcessLauncher::captureOutput({"xdg-user-dir", "PICTURES"})) {
         // Without a configured pictures folder the tool answers the home folder itself.
-        const std::string dir = withoutTrailingSlash(trimmed(*out));
+        std::string dir = withoutTrailingSlash(trimmed(*out));
         if (!dir.empty() && dir.front() == '/' && dir != home) return dir;
     }
     if (home.empty()) return {};

@@ -106,10 +106,7 @@ EaseBackIn::EaseBackIn(std::shared_ptr<ActionInterval> inner) : ActionEase(std::
 
 std::shared_ptr<Action> EaseBackIn::clone() const { return create(m_inner->cloneInterval()); }
 
-double EaseBackIn::ease(double t) const {
-    constexpr double s = kOvershoot;
-    return t * t * ((s + 1.0) * t - s);
-}
+double EaseBackIn::ease(double t) const { return t * t * ((kOvershoot + 1.0) * t - kOvershoot); }
 
 std::shared_ptr<EaseBackOut> EaseBackOut::create(std::shared_ptr<ActionInterval> inner) {
     return std::make_shared<EaseBackOut>(std::move(inner));
@@ -120,9 +117,8 @@ EaseBackOut::EaseBackOut(std::shared_ptr<ActionInterval> inner) : ActionEase(std
 std::shared_ptr<Action> EaseBackOut::clone() const { return create(m_inner->cloneInterval()); }
 
 double EaseBackOut::ease(double t) const {
-    constexpr double s = kOvershoot;
     double u = t - 1.0;
-    return u * u * ((s + 1.0) * u + s) + 1.0;
+    return u * u * ((kOvershoot + 1.0) * u + kOvershoot) + 1.0;
 }
 
 // Elastic

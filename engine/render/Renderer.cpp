@@ -182,7 +182,9 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) { m_impl->batch.reserve(6 * 1024); }
+Renderer::Renderer(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
+    m_impl->batch.reserve(size_t{6} * 1024);
+}
 
 Renderer::~Renderer() {
     // SDL frees every texture with its renderer; leave ours empty so none is freed twice.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -60,7 +61,7 @@ public:
     void frames(int n) {
         for (int i = 0; i < n; ++i) session->stepFrame();
     }
-    void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+    void seconds(double s) { frames(static_cast<int>(std::lround(s * 60.0))); }
 
     // Runs one script line and fails the test when it does not succeed.
     void run(const std::string& line) {

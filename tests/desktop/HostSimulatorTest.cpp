@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -53,7 +54,7 @@ struct HostRig {
     }
     // As the frames of a run do: the host's clock by whole frames, then the queue.
     void seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) {
+        for (long i = 0; i < std::lround(s * 60.0); ++i) {
             bridge.deliverPending();
             host->update(kFrame);
         }

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,8 +75,10 @@ protected:
 
     // Plays script lines in order, as `kivo --script` does. The first line that fails fails the test
     // with the caller's place and the line's number, and ends the play; returns whether every line
-    // ran. A quit (or the host closing the game) ends the play too, successfully.
-    bool play(const std::string& script, std::source_location where = std::source_location::current()) {
+    // ran. A quit (or the host closing the game) ends the play too, successfully. (The caller's place
+    // comes from the builtins both compilers have; clang 14 has no std::source_location.)
+    bool play(const std::string& script, const char* callerFile = __builtin_FILE(),
+              int callerLine = __builtin_LINE()) {
         std::istringstream in(script);
         std::string line;
         int number = 0;
@@ -85,7 +86,7 @@ protected:
             ++number;
             const desktop::ScriptRunner::Result result = m_session->runner().runLine(line, number);
             if (!result.ok) {
-                ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+                ADD_FAILURE_AT(callerFile, callerLine)
                     << "script line " << number << " `" << trim(line) << "`: " << result.error;
                 return false;
             }

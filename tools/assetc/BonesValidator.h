@@ -14,7 +14,7 @@ namespace assetc {
 // assets/README.md documents both.
 class BonesValidator {
 public:
-    struct Atlas {
+    struct Atlas {  // NOLINT(bugprone-exception-escape): json's destructor only asserts
         nlohmann::json document;
         Reference image;  // the atlas picture, relative to the atlas file's folder
     };

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-typedef struct _cairo_font_face cairo_font_face_t;
+typedef struct _cairo_font_face cairo_font_face_t;  // NOLINT(bugprone-reserved-identifier): cairo's name
 
 namespace assetc {
 

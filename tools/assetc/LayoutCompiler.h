@@ -10,7 +10,7 @@
 
 namespace assetc {
 
-struct CompiledLayout {
+struct CompiledLayout {       // NOLINT(bugprone-exception-escape): json's destructor only asserts
     nlohmann::json document;  // the normalised document; the .csb file is its CBOR encoding
     std::vector<Reference> references;
 };

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-typedef struct _cairo cairo_t;
+typedef struct _cairo cairo_t;  // NOLINT(bugprone-reserved-identifier): cairo's name
 
 namespace assetc {
 

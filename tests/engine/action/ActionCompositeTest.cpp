@@ -36,6 +36,7 @@ TEST_F(CompositeActionTest, TheRestOfAStepGoesOnToTheNextPart) {
     auto node = addNode({0.0f, 0.0f});
     std::vector<int> fired;
     std::vector<std::shared_ptr<ActionInterval>> parts;
+    parts.reserve(5);
     for (int i = 0; i < 4; ++i) parts.push_back(MoveBy::create(0.025f, {1.0f, 0.0f}));
     parts.push_back(mark(fired));
     node->runAction(Sequence::create(parts));

@@ -55,7 +55,7 @@ struct Stage {
 
     // A listener that logs every call; began answers `claims`.
     std::shared_ptr<TouchListener> listener(const std::string& label, bool swallow,
-                                            std::function<bool()> claims) {
+                                            const std::function<bool()>& claims) {
         auto l = TouchListener::create();
         l->setSwallowTouches(swallow);
         l->onTouchBegan = [this, label, claims](Touch* touch, Event*) {

@@ -390,8 +390,9 @@ TEST(NodePause, AffectsTheNodeOnlyAndResumes) {
         int offered = 0;
     } p, c;
     for (auto [node, probe] : {std::pair{parent.get(), &p}, std::pair{child.get(), &c}}) {
+        Probe* counts = probe;  // a lambda cannot capture a structured binding in clang 14
         node->runAction(probe->action);
-        node->schedule([probe](float) { ++probe->fires; }, "tick", 0.05f);
+        node->schedule([counts](float) { ++counts->fires; }, "tick", 0.05f);
         countingListener(t.app(), node, probe->offered);
     }
 

@@ -191,20 +191,20 @@ TEST(Scheduler, UnschedulingAndReplacing) {
 TEST(Scheduler, TimerMadeDuringAFrameCountsFromThatFrame) {
     struct Case {
         const char* name;
-        std::function<void(Fixture&, std::function<void()> start)> arm;
+        std::function<void(Fixture&, const std::function<void()>& start)> arm;
     };
     const Case cases[] = {
         {"by a touch after the frame",
-         [](Fixture& f, std::function<void()> start) {
+         [](Fixture& f, const std::function<void()>& start) {
              f.t.frames(2);
              start();
          }},
         {"by a timer callback",
-         [](Fixture& f, std::function<void()> start) {
+         [](Fixture& f, const std::function<void()>& start) {
              f.node->scheduleOnce([start](float) { start(); }, "arm", 2.0f / 60);
          }},
         {"by an action step",
-         [](Fixture& f, std::function<void()> start) {
+         [](Fixture& f, const std::function<void()>& start) {
              f.node->runAction(ProbeAction::create(2.0f / 60, [start](ProbeAction& a) {
                  if (a.steps() == 2) start();
              }));

@@ -139,7 +139,7 @@ TEST(ParticleSystem, BadPropertyListsGiveNoSystemAndOneLine) {
 
 TEST(ParticleSystem, ReadsAFileWithItsTextureBesideIt) {
     kivo::test::TestApp test;
-    std::string dir = test.writableDir();
+    const std::string& dir = test.writableDir();
     kivo::test::writePicture(dir, "dot.png", 8, 8, {255, 255, 255, 255});
     {
         std::ofstream out(dir + "/spark.plist");

@@ -253,10 +253,11 @@ TEST(TableView, AnimatedOffsetReachesItsTargetAfterTheDuration) {
         }
         EXPECT_EQ(table->getContentOffset(), Vec2(0, -300));
         if (frames > 1) {
-            test.frames(frames / 2);
-            float expected = -300.0f + 300.0f * static_cast<float>(frames / 2) / static_cast<float>(frames);
+            const int half = frames / 2;
+            test.frames(half);
+            float expected = -300.0f + 300.0f * static_cast<float>(half) / static_cast<float>(frames);
             EXPECT_NEAR(table->getContentOffset().y, expected, 0.5f);
-            test.frames(frames - frames / 2 - 1);
+            test.frames(frames - half - 1);
             EXPECT_LT(table->getContentOffset().y, 0.0f);
             EXPECT_TRUE(table->isScrolling());
             test.frames(1);

@@ -173,8 +173,8 @@ TEST_F(BaseViewTest, GrayLayerCoversTheWindowAndWhiteningTintsANodeAndItsChildre
         EXPECT_EQ(n->getColor(), engine::Color3B::GRAY);
     }
     frames(15);
-    EXPECT_NEAR(tool->getColor().r, (166 + 255) / 2, 1);
-    EXPECT_NEAR(part->getColor().g, (166 + 255) / 2, 1);
+    EXPECT_NEAR(tool->getColor().r, (166 + 255) / 2.0, 1);
+    EXPECT_NEAR(part->getColor().g, (166 + 255) / 2.0, 1);
     frames(15);
     EXPECT_EQ(tool->getColor(), engine::Color3B::WHITE);
     EXPECT_EQ(part->getColor(), engine::Color3B::WHITE);

@@ -179,7 +179,7 @@ TEST(LayoutCompiler, TrackPathsResolveToTheFirstMatchInDocumentOrder) {
         {"path": "a/b[9]", "property": "rotation", "keys": [{"frame": 0, "value": 1}]}
       ]}})";
     json tracks = LayoutCompiler("t.csb").compile(json::parse(source)).document["timeline"]["tracks"];
-    EXPECT_EQ(tracks[0]["node"], json({0}));
+    EXPECT_EQ(tracks[0]["node"], json::array({0}));
     EXPECT_EQ(tracks[1]["node"], json({1}));
     EXPECT_EQ(tracks[2]["node"], json({1, 0}));
     EXPECT_EQ(tracks[3]["node"], json({1, 1}));

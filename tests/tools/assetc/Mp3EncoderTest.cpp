@@ -32,11 +32,11 @@ Frames walk(const Bytes& mp3) {
         int kbps = mpeg1 ? kRates1[bitrateIndex] : kRates2[bitrateIndex];
         int rate = mpeg1 ? kSampleRates1[rateIndex] : kSampleRates1[rateIndex] / 2;
         int samples = mpeg1 ? 1152 : 576;
-        size_t length = static_cast<size_t>(samples / 8 * kbps * 1000 / rate + padding);
+        int length = samples / 8 * kbps * 1000 / rate + padding;  // bytes, rounded down as the format does
         frames.count++;
         frames.samplesPerFrame = samples;
         frames.sampleRate = rate;
-        at += length;
+        at += static_cast<size_t>(length);
     }
     frames.chained = at == mp3.size();
     return frames;
@@ -69,7 +69,8 @@ TEST(Mp3Encoder, WritesAChainOfFramesOfTheRightLength) {
         double seconds = (frames.count - 1) * frames.samplesPerFrame / static_cast<double>(c.rate);
         EXPECT_GE(seconds, 1.5);
         EXPECT_LE(seconds, 1.6);
-        EXPECT_NEAR(static_cast<double>(mp3.size()), c.kbps * 1000 / 8 * seconds, 600) << "constant bitrate";
+        EXPECT_NEAR(static_cast<double>(mp3.size()), c.kbps * 1000.0 / 8 * seconds, 600)
+            << "constant bitrate";
         std::string head(mp3.begin(), mp3.begin() + 64);
         EXPECT_NE(head.find("Info"), std::string::npos)
             << "the Info frame carries the length for gapless play";

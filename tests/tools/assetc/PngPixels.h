@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,8 +24,8 @@ public:
 
     // {r, g, b, a}, each 0..255.
     std::array<int, 4> at(int x, int y) const {
-        const unsigned char* row =
-            cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
+        const unsigned char* row = cairo_image_surface_get_data(m_surface) +
+                                   static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(m_surface);
         uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x];
         int a = static_cast<int>(argb >> 24);
         auto channel = [&](int shift) {
