@@ -334,7 +334,9 @@ TEST(HostSimulatorTest, ShareAndEmailStartTheirProgramOnlyPastTheGate) {
         };
         // What a program is asked to do: started, or in a record-only run only noted.
         const auto& asked = c.recordOnly ? rig.host->recordedRequests() : rig.started;
-        if (c.recordOnly) EXPECT_TRUE(rig.started.empty()) << "a record-only run starts no program";
+        if (c.recordOnly) {
+            EXPECT_TRUE(rig.started.empty()) << "a record-only run starts no program";
+        }
         if (c.havePicture) {
             ASSERT_EQ(asked.size(), 1u);
             std::vector<std::string> expected = {std::string(c.method) == "sharePrintScreen" ? "xdg-open"
