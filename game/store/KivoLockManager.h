@@ -13,7 +13,7 @@ class KivoListIconView;
 class LockView;
 
 // One locked item: a list icon by its icon name and number, or a tray tool by its node name and tag.
-struct LOCK_TYPE {
+struct LOCK_TYPE {  // NOLINT(readability-identifier-naming): the game's own name for it
     std::string name;
     int number = 0;
 };

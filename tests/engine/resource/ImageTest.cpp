@@ -106,7 +106,7 @@ std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), te
 TEST(ImageTest, HostilePicturesFailAtOnceWithOneErrorLine) {
     const std::vector<uint8_t> signature(kTinyPng, kTinyPng + 8);
     const std::vector<uint8_t> ihdr(kTinyPng + 8, kTinyPng + 33);
-    auto png = [&](std::vector<std::vector<uint8_t>> parts) {
+    auto png = [&](const std::vector<std::vector<uint8_t>>& parts) {
         std::vector<uint8_t> out = signature;
         for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
         return out;
@@ -138,7 +138,7 @@ TEST(ImageTest, HostilePicturesFailAtOnceWithOneErrorLine) {
                  "<rect width=\"4\" height=\"4\"/></svg>"),
          "not a PNG or JPEG"},
         {"a BMP", bmp, "not a PNG or JPEG"},
-        {"a GIF", bytesOf("GIF89a\x01\x00\x01\x00\x00\x00\x00;"), "not a PNG or JPEG"},
+        {"a GIF", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, "not a PNG or JPEG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
