@@ -433,7 +433,7 @@ TEST_F(SettingsStoreTest, DamagedStoresStartWithOneLineAndKeepEveryReadableValue
                 char key[16];
                 std::snprintf(key, sizeof key, "key%04d", i);
                 store.setIntegerForKey(key, i * 3);
-                saved[key] = i * 3;
+                saved[key] = i * 3LL;
             }
             store.commit();
         }
