@@ -62,7 +62,7 @@ void KivoDrawImageManager::fillCircleReach() {
     m_circleReach.resize(static_cast<size_t>(m_radius));
     for (int d = 0; d < m_radius; ++d) {
         m_circleReach[static_cast<size_t>(d)] =
-            static_cast<int>(kivoSquareRootFloor(radius * radius - d * d - 1));
+            static_cast<int>(kivoSquareRootFloor(radius * radius - int64_t{d} * d - 1));
     }
     m_circleRadius = m_radius;
 }
