@@ -17,7 +17,8 @@ void KivoDrawCopyManager::drawCopyData() {
             continue;
         }
         // The stamp's rows go in at once, each with its own run (empty outside the circle).
-        const auto rows = static_cast<size_t>(r1 - r0 + 1);
+        const int rowCount = r1 - r0 + 1;
+        const auto rows = static_cast<size_t>(rowCount);
         if (m_stampLows.size() < rows) {
             m_stampLows.resize(rows);
             m_stampHighs.resize(rows);
