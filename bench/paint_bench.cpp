@@ -121,7 +121,7 @@ struct UploadRig {
         config.windowSize = {64, 64};
         config.headless = true;
         config.mute = true;
-        app = std::make_unique<engine::App>(config);
+        app = engine::App::create(config);
         canvas = noise(1);
         source = noise(2);
         texture = engine::Texture::createFromImage(app->renderer(), canvas, engine::TextureUsage::Streaming);

@@ -94,7 +94,7 @@ public:
         config.windowSize = {kWidth, kHeight};
         config.headless = true;
         config.mute = true;
-        m_app = std::make_unique<engine::App>(config);
+        m_app = engine::App::create(config);
         auto scene = engine::Scene::create();
         auto texture = engine::Texture::createFromImage(m_app->renderer(), makePicture());
         for (const SpriteSeed& s : makeSeeds()) {

@@ -264,7 +264,6 @@ int DesktopProgram::run() {
     const long seed = m_options.seed
                           ? *m_options.seed
                           : (m_options.headless || m_driven ? 1L : static_cast<long>(std::time(nullptr)));
-    engine::setRandomSeed(seed);
 
     std::string dataDir = m_options.dataDir;
     if (dataDir.empty() && recording) {
@@ -296,6 +295,7 @@ int DesktopProgram::run() {
     config.app.assetRoot = m_options.assetDir;
     config.app.writableDir = dataDir;
     config.app.mute = m_options.mute;
+    config.app.seed = seed;
     // A run without a person at the window never writes into the user's pictures nor starts programs.
     const bool sandboxed = m_options.headless || m_driven;
     if (!m_options.picturesDir.empty()) {
@@ -309,7 +309,8 @@ int DesktopProgram::run() {
     config.shotDir = m_options.shotDir;
     config.out = &std::cout;
     config.announceShots = m_options.scriptFile != "-";
-    m_session = std::make_unique<DesktopSession>(std::move(config));
+    m_session = DesktopSession::create(config);
+    if (!m_session) return 2;
     if (!m_options.headless) {
         m_session->setFrameStepper([this] { return windowFrame(); });
     } else if (m_options.frames > 0) {

@@ -10,8 +10,14 @@
 
 namespace desktop {
 
-DesktopSession::DesktopSession(const Config& config) {
-    m_app = std::make_unique<engine::App>(config.app);
+std::unique_ptr<DesktopSession> DesktopSession::create(const Config& config) {
+    std::unique_ptr<engine::App> app = engine::App::create(config.app);
+    if (!app) return nullptr;
+    return std::unique_ptr<DesktopSession>(new DesktopSession(std::move(app), config));
+}
+
+DesktopSession::DesktopSession(std::unique_ptr<engine::App> app, const Config& config)
+    : m_app(std::move(app)) {
     m_launcher = std::make_unique<ProcessLauncher>();
     if (!config.pictureFolder.empty()) m_pictures = std::make_unique<PictureFolder>(config.pictureFolder);
 

@@ -42,7 +42,8 @@ public:
         bool announceShots = false;
     };
 
-    explicit DesktopSession(const Config& config);
+    // The session of a config, or null when its App cannot be made (the reason is on stderr).
+    [[nodiscard]] static std::unique_ptr<DesktopSession> create(const Config& config);
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
     DesktopSession& operator=(const DesktopSession&) = delete;
@@ -67,6 +68,8 @@ public:
     PictureFolder* pictures() { return m_pictures.get(); }
 
 private:
+    DesktopSession(std::unique_ptr<engine::App> app, const Config& config);
+
     std::unique_ptr<engine::App> m_app;
     std::unique_ptr<ProcessLauncher> m_launcher;
     std::unique_ptr<PictureFolder> m_pictures;

@@ -25,7 +25,26 @@ constexpr const char* kSettingsFile = "settings.sqlite";
 
 App* App::current() { return g_current; }
 
-App::App(const AppConfig& config) : m_config(config), m_windowSize(config.windowSize) {
+std::unique_ptr<App> App::create(const AppConfig& config) {
+    std::unique_ptr<Renderer> renderer;
+    if (config.headless || !config.window) {
+        renderer = Renderer::createHeadless(config.windowSize);
+    } else {
+        renderer = Renderer::createForWindow(static_cast<SDL_Window*>(config.window));
+    }
+    if (!renderer) {
+        logError("cannot create a drawing surface of ", config.windowSize.width, "x",
+                 config.windowSize.height);
+        return nullptr;
+    }
+    return std::unique_ptr<App>(new App(config, std::move(renderer)));
+}
+
+App::App(const AppConfig& config, std::unique_ptr<Renderer> renderer)
+    : m_config(config),
+      m_random(config.seed),
+      m_windowSize(config.windowSize),
+      m_renderer(std::move(renderer)) {
     m_previous = g_current;
     g_current = this;
     m_scheduler = std::make_unique<Scheduler>();
@@ -33,17 +52,6 @@ App::App(const AppConfig& config) : m_config(config), m_windowSize(config.window
     m_touches = std::make_unique<TouchDispatcher>(&m_sceneRoot);
     m_input = std::make_unique<InputRouter>(*m_touches);
     m_files = std::make_unique<FileSystem>(config.assetRoot);
-    if (config.headless || !config.window) {
-        m_renderer = Renderer::createHeadless(m_windowSize);
-    } else {
-        m_renderer = Renderer::createForWindow(static_cast<SDL_Window*>(config.window));
-    }
-    if (!m_renderer) {
-        // Everything draws through the renderer; without one the run cannot go on.
-        logError("cannot create a drawing surface of ", m_windowSize.width, "x", m_windowSize.height,
-                 "; stopping");
-        std::exit(1);
-    }
     m_textures = std::make_unique<TextureCache>(*m_renderer, *m_files);
     m_audio = AudioEngine::create(config.mute);
     std::string settingsPath;

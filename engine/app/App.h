@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Random.h"
 #include "engine/base/Size.h"
 
 namespace engine {
@@ -37,13 +38,17 @@ struct AppConfig {
     // (App::render, screenshots through a render texture), and skipping the rest saves most of a
     // frame's time.
     bool drawFrames = true;
+    // Seed of the run's random generator (see Random).
+    long seed = 1;
 };
 
 // One run of the engine: the frame loop and every service of that run. Exactly one App is
 // current at a time (App::current()); nodes reach the services through it.
 class App {
 public:
-    explicit App(const AppConfig& config);
+    // The App of a config, or null when no drawing surface can be made (the reason is on stderr):
+    // nothing of a run works without one, and the program decides what to do.
+    [[nodiscard]] static std::unique_ptr<App> create(const AppConfig& config);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -91,6 +96,8 @@ public:
     // Headless: runs round(seconds * 60) frames of exactly 1/60 s. Returns the frames run.
     int advance(double seconds);
     static constexpr double kFixedStep = 1.0 / 60.0;
+    // The run's random generator, seeded with AppConfig::seed.
+    Random& random() { return m_random; }
     // Frames run so far.
     uint64_t frameCount() const { return m_frameCount; }
     // Seconds of game time so far (sum of frame dts).
@@ -106,7 +113,10 @@ public:
     void purgeCachedTextures();
 
 private:
+    App(const AppConfig& config, std::unique_ptr<Renderer> renderer);
+
     AppConfig m_config;
+    Random m_random;
     Size m_windowSize;
     double m_frameInterval = 1.0 / 60.0;
     bool m_loopRunning = true;

@@ -21,7 +21,7 @@ namespace {
 constexpr float kTimeEpsilon = 1e-5f;
 
 // A value in [-1, 1).
-float randomMinus1To1() { return static_cast<float>(random()) / 1073741824.0f - 1.0f; }
+float randomMinus1To1(Random& random) { return static_cast<float>(random.next()) / 1073741824.0f - 1.0f; }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -263,28 +263,28 @@ void ParticleSystem::resetSystem() {
 }
 
 void ParticleSystem::emit(Vec2 worldOrigin) {
+    App* app = App::current();
+    if (!app) return;
+    Random& random = app->random();
+    auto r = [&random] { return randomMinus1To1(random); };
     const Config& c = m_config;
     Particle p;
-    p.timeToLive = std::max(0.0f, c.life + c.lifeVariance * randomMinus1To1());
-    p.position = {c.sourcePositionVariance.x * randomMinus1To1(),
-                  c.sourcePositionVariance.y * randomMinus1To1()};
+    p.timeToLive = std::max(0.0f, c.life + c.lifeVariance * r());
+    p.position = {c.sourcePositionVariance.x * r(), c.sourcePositionVariance.y * r()};
     p.origin = worldOrigin;
 
-    auto vary = [](const ColorF& base, const ColorF& variance) {
-        return ColorF{clamp01(base.r + variance.r * randomMinus1To1()),
-                      clamp01(base.g + variance.g * randomMinus1To1()),
-                      clamp01(base.b + variance.b * randomMinus1To1()),
-                      clamp01(base.a + variance.a * randomMinus1To1())};
+    auto vary = [&r](const ColorF& base, const ColorF& variance) {
+        return ColorF{clamp01(base.r + variance.r * r()), clamp01(base.g + variance.g * r()),
+                      clamp01(base.b + variance.b * r()), clamp01(base.a + variance.a * r())};
     };
     ColorF start = vary(c.startColor, c.startColorVariance);
     ColorF end = vary(c.endColor, c.endColorVariance);
-    float startSize = std::max(0.0f, c.startSize + c.startSizeVariance * randomMinus1To1());
-    float endSize =
-        c.endSize == -1.0f ? startSize : std::max(0.0f, c.endSize + c.endSizeVariance * randomMinus1To1());
-    float startRotation = c.rotationStart + c.rotationStartVariance * randomMinus1To1();
-    float endRotation = c.rotationEnd + c.rotationEndVariance * randomMinus1To1();
-    float angle = (c.angle + c.angleVariance * randomMinus1To1()) * std::numbers::pi_v<float> / 180.0f;
-    float speed = c.speed + c.speedVariance * randomMinus1To1();
+    float startSize = std::max(0.0f, c.startSize + c.startSizeVariance * r());
+    float endSize = c.endSize == -1.0f ? startSize : std::max(0.0f, c.endSize + c.endSizeVariance * r());
+    float startRotation = c.rotationStart + c.rotationStartVariance * r();
+    float endRotation = c.rotationEnd + c.rotationEndVariance * r();
+    float angle = (c.angle + c.angleVariance * r()) * std::numbers::pi_v<float> / 180.0f;
+    float speed = c.speed + c.speedVariance * r();
 
     p.color = start;
     p.size = startSize;

@@ -19,7 +19,7 @@ class Texture;
 // property list (see Config for the keys). Emission happens at the node's origin. A finite system
 // (duration >= 0) stops emitting after its duration and, with auto-remove (the default for finite
 // systems), leaves its parent once its last particle has died. Randomness comes from
-// engine::random(), so a seeded run repeats exactly.
+// the App's random generator, so a seeded run repeats exactly.
 class ParticleSystem : public Node {
 public:
     // Free: a particle is emitted at the system's world position and then moves on its own, leaving

@@ -6,7 +6,6 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/App.h"
-#include "engine/base/Random.h"
 #include "engine/scene/Sprite.h"
 #include "game/core/KivoScreenManager.h"
 #include "game/fx/KivoSoundManager.h"
@@ -30,7 +29,7 @@ void StepEndView::addBalloons(Node* parent) {
         float halfHeight = balloon->getContentSize().height * 0.5f * scale;
         float x = window.width / 5 * static_cast<float>(k);
         balloon->setPosition(x, -halfHeight);
-        float seconds = static_cast<float>(engine::random(20) + 10) / 10.0f;
+        float seconds = static_cast<float>(engine::App::current()->random().next(20) + 10) / 10.0f;
         auto rise = MoveTo::create(seconds, {x, window.height + halfHeight});
         if (i < 4) {
             balloon->runAction(Sequence::create(rise, RemoveSelf::create()));

@@ -7,7 +7,6 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
 #include "engine/app/App.h"
-#include "engine/base/Random.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -76,11 +75,11 @@ void KivoEffectLayer::addScreenStar() {
     for (int i = 0; i < kStarsPerTick; ++i) {
         auto star = Sprite::create("xingxing.png");
         if (!star) return;
-        float x = static_cast<float>(engine::random(width));
-        float y = static_cast<float>(engine::random(height));
+        float x = static_cast<float>(App::current()->random().next(width));
+        float y = static_cast<float>(App::current()->random().next(height));
         star->setPosition(x, y);
         star->setScale(0.0f);
-        float target = static_cast<float>(engine::random(10)) / 10.0f * bigScale;
+        float target = static_cast<float>(App::current()->random().next(10)) / 10.0f * bigScale;
         star->runAction(Sequence::create({
             ScaleTo::create(0.3f, target),
             RotateTo::create(0.5f, 20.0f),

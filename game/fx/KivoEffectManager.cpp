@@ -6,7 +6,7 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
-#include "engine/base/Random.h"
+#include "engine/app/App.h"
 #include "engine/scene/Node.h"
 #include "game/core/KivoSingleton.h"
 #include "game/fx/KivoEffectLayer.h"
@@ -27,13 +27,13 @@ void KivoEffectManager::playBigToSmall(Node* node, std::function<void()> done) {
 }
 
 void KivoEffectManager::addDressUpPar(Node* node) {
-    std::string file = "sanhua" + std::to_string(engine::random(3) + 1) + ".plist";
+    std::string file = "sanhua" + std::to_string(engine::App::current()->random().next(3) + 1) + ".plist";
     KivoEffectLayer::getInstance()->addParticle(file, node);
     KivoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
 }
 
 void KivoEffectManager::addFinishedPar(Node* node) {
-    std::string file = "wancheng" + std::to_string(engine::random(4) + 1) + ".plist";
+    std::string file = "wancheng" + std::to_string(engine::App::current()->random().next(4) + 1) + ".plist";
     KivoEffectLayer::getInstance()->addParticle(file, node);
     KivoSoundManager::getInstance()->onPlayEffect("lingling.mp3");
 }

@@ -6,7 +6,6 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/App.h"
-#include "engine/base/Random.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -72,7 +71,8 @@ void CollectionView::addSparkles() {
     }
     // Two picked at random, possibly the same one twice.
     long count = static_cast<long>(open.size());
-    for (int i = 0; i < 2; ++i) addSparkle(open[static_cast<size_t>(engine::random(count))]);
+    for (int i = 0; i < 2; ++i)
+        addSparkle(open[static_cast<size_t>(engine::App::current()->random().next(count))]);
 }
 
 bool CollectionView::onTouchBegan(Touch* touch, Event*) {

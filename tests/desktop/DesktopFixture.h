@@ -45,7 +45,8 @@ public:
             started.push_back(argv);
             return programsExist;
         };
-        session = std::make_unique<desktop::DesktopSession>(config);
+        session = desktop::DesktopSession::create(config);
+        ASSERT_NE(session, nullptr);
         session->start(desktop::DemoScene::start);
     }
 

@@ -12,7 +12,6 @@
 #include "desktop/ScriptRunner.h"
 #include "engine/app/App.h"
 #include "engine/audio/RecordingAudio.h"
-#include "engine/base/Random.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/KivoMain.h"
 #include "tests/support/TempFolder.h"
@@ -61,8 +60,9 @@ protected:
         // No helper program (a file viewer, a mail client) is started from a test.
         config.startProgram = [](const std::vector<std::string>&) { return false; };
         // As the headless program does, so that every run takes the same random turns.
-        engine::setRandomSeed(1);
-        m_session = std::make_unique<desktop::DesktopSession>(config);
+        config.app.seed = 1;
+        m_session = desktop::DesktopSession::create(config);
+        ASSERT_NE(m_session, nullptr);
         auto audio = std::make_unique<engine::RecordingAudio>();
         m_audio = audio.get();
         m_session->app().replaceAudio(std::move(audio));

@@ -20,7 +20,7 @@ engine::App& app() {
         config.assetRoot = KIVO_FUZZ_ASSETS;
         config.mute = true;
         config.drawFrames = false;
-        auto* made = new engine::App(config);  // lives as long as the process
+        auto* made = engine::App::create(config).release();  // lives as long as the process
         made->runWithScene(engine::Scene::create());
         return made;
     }();

@@ -27,7 +27,7 @@ desktop::DesktopSession& session() {
         config.app.drawFrames = false;
         config.recordOnly = true;
         config.out = sink;
-        auto* made = new desktop::DesktopSession(config);  // lives as long as the process
+        auto* made = desktop::DesktopSession::create(config).release();  // lives as long as the process
         made->start(desktop::DemoScene::start);
         return made;
     }();

@@ -76,7 +76,9 @@ void TestApp::start() {
     config.assetRoot = KIVO_TEST_ASSETS;
     config.writableDir = m_writableDir;
     config.mute = m_options.mute;
-    m_app = std::make_unique<engine::App>(config);
+    config.seed = m_options.seed;
+    m_app = engine::App::create(config);
+    ASSERT_NE(m_app, nullptr) << "no drawing surface";
     m_input = std::make_unique<engine::InputDriver>(*m_app);
     if (m_options.createScene) m_app->runWithScene(engine::Scene::create());
 }

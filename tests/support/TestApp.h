@@ -42,6 +42,7 @@ public:
         // False leaves the App without a scene, for code that makes its own (the game's start-up).
         bool createScene = true;
         bool mute = true;
+        long seed = 1;  // of the App's random generator
     };
 
     TestApp();

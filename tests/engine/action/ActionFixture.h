@@ -17,7 +17,7 @@ namespace engine::test {
 // to find the frame an action finishes on.
 class ActionFixture : public ::testing::Test {
 protected:
-    ActionFixture() : m_app(config()) { m_app.runWithScene(Scene::create()); }
+    ActionFixture() : m_owned(App::create(config())), m_app(*m_owned) { m_app.runWithScene(Scene::create()); }
 
     static AppConfig config() {
         AppConfig cfg;
@@ -52,7 +52,9 @@ protected:
         return -1;
     }
 
-    App m_app;
+    std::unique_ptr<App> m_owned;
+
+    App& m_app;
 };
 
 }  // namespace engine::test

@@ -124,3 +124,18 @@ TEST(App, TeardownWithNodesKeptAliveByCallbacks) {
     holder.reset();
     // Ends with the TestApp: must be clean under the sanitizers.
 }
+
+TEST(App, EachRunDrawsFromItsOwnGenerator) {
+    AppConfig config;
+    config.windowSize = {64, 64};
+    config.seed = 42;
+    std::unique_ptr<App> first = App::create(config);
+    std::unique_ptr<App> second = App::create(config);
+    ASSERT_TRUE(first && second);
+    Random reference(42);
+    for (int i = 0; i < 20; ++i) {
+        long expected = reference.next();
+        EXPECT_EQ(first->random().next(), expected);
+        EXPECT_EQ(second->random().next(), expected) << "the other run's draws do not move this one";
+    }
+}

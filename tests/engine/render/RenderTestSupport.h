@@ -30,7 +30,7 @@ inline std::unique_ptr<App> makeApp(Size windowSize, const std::string& assetRoo
     config.mute = true;
     config.assetRoot = assetRoot;
     config.writableDir = writableDir;
-    return std::make_unique<App>(config);
+    return App::create(config);
 }
 
 inline constexpr Color4B kRed{255, 0, 0, 255};

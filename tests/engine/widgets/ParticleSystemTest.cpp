@@ -195,7 +195,7 @@ TEST(ParticleSystem, FreeParticlesStayWhereTheyWereEmittedRelativeOnesFollow) {
 TEST(ParticleSystem, TheSameSeedGivesTheSamePicture) {
     auto run = [] {
         kivo::test::TestApp test({100, 100});
-        engine::setRandomSeed(7);
+        test.app().random().setSeed(7);
         auto system = ParticleSystem::createFromMemory(burst());
         system->setPosition(50, 50);
         test.scene()->addChild(system);
