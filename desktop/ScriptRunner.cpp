@@ -17,7 +17,7 @@
 #include "engine/app/SceneDump.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/NodePath.h"
+#include "engine/scene/NodeQuery.h"
 #include "engine/scene/Scene.h"
 
 namespace desktop {

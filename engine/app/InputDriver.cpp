@@ -7,7 +7,7 @@
 
 #include "engine/app/App.h"
 #include "engine/input/InputRouter.h"
-#include "engine/scene/NodePath.h"
+#include "engine/scene/NodeQuery.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -42,7 +42,7 @@ Node* InputDriver::find(std::string_view path, std::string* error) const {
         if (error) *error = "no running scene";
         return nullptr;
     }
-    std::optional<NodePath> query = NodePath::parse(path, error);
+    std::optional<NodeQuery> query = NodeQuery::parse(path, error);
     if (!query) return nullptr;
     Node* node = query->findFirst(*scene);
     if (!node && error) {

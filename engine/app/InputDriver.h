@@ -13,7 +13,7 @@ namespace engine {
 class App;
 class Node;
 
-// Feeds made-up touches and keys into an App, at points or at nodes named by a path (see NodePath),
+// Feeds made-up touches and keys into an App, at points or at nodes named by a path (see NodeQuery),
 // the way a finger and the back key would. Points are world coordinates (window pixels, origin
 // bottom-left, y up). The script runner and the tests both drive the game through this class, into
 // the App's InputRouter, so a test's tap meets whatever stands in front of the game, as a script's does.

@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/bones/ArmatureDisplay.h"
-#include "engine/bones/SkeletonData.h"
+#include "engine/format/SkeletonData.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/bones/SkeletonData.h"
+#include "engine/format/SkeletonData.h"
 #include "engine/bones/TextureAtlasData.h"
 #include "engine/scene/Sprite.h"
 

@@ -18,13 +18,10 @@ struct TextureAtlasData;
 // them (assets/README.md); each is kept under a name of the caller's choice, and a display is built
 // from the skeleton and the atlas of one name.
 //
-// A file that is missing, is not JSON, or breaks the format (wrong types, unknown bones, an empty
-// armature or animation list, bones nested deeper than kMaxBoneDepth) is refused: false and one
-// line on stderr, and whatever was loaded under that name before stays.
+// A file that is missing or that SkeletonDocument refuses is refused here too: false and one line on
+// stderr, and whatever was loaded under that name before stays.
 class BonesFactory {
 public:
-    static constexpr int kMaxBoneDepth = 64;
-
     BonesFactory();
     ~BonesFactory();
     BonesFactory(const BonesFactory&) = delete;

@@ -2,7 +2,7 @@
 
 #include "engine/app/App.h"
 #include "engine/base/Log.h"
-#include "engine/layout/LayoutDocument.h"
+#include "engine/layout/LayoutFile.h"
 #include "engine/resource/FileSystem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
@@ -38,10 +38,7 @@ std::shared_ptr<Node> makeNodeFor(const Def& def, const std::string& what, const
             } else {
                 reportMissingPicture(what, path, def);
             }
-            if (!sprite) {
-                sprite = Sprite::create();
-                if (sprite && def.size) sprite->setContentSize(*def.size);
-            }
+            if (!sprite) sprite = Sprite::create();
             if (sprite) {
                 sprite->setFlippedX(def.flipX);
                 sprite->setFlippedY(def.flipY);
@@ -56,10 +53,7 @@ std::shared_ptr<Node> makeNodeFor(const Def& def, const std::string& what, const
             } else {
                 reportMissingPicture(what, path, def);
             }
-            if (!bar) {
-                bar = makeNode<ProgressBar>();
-                if (bar && def.size) bar->setContentSize(*def.size);
-            }
+            if (!bar) bar = makeNode<ProgressBar>();
             if (bar) {
                 bar->setDirection(def.rightToLeft ? ProgressBar::Direction::RightToLeft
                                                   : ProgressBar::Direction::LeftToRight);
@@ -114,12 +108,12 @@ std::shared_ptr<Node> build(const Def& def, const std::string& what, const std::
 }  // namespace
 
 std::shared_ptr<Node> LayoutReader::createNode(const std::string& file) {
-    std::optional<LayoutDocument> doc = LayoutDocument::load(file);
+    std::optional<LayoutDocument> doc = LayoutFile::load(file);
     return doc ? createNodeFromDocument(*doc, file) : nullptr;
 }
 
 std::shared_ptr<Node> LayoutReader::createNodeFromMemory(const uint8_t* data, size_t size) {
-    std::optional<LayoutDocument> doc = LayoutDocument::parse(data, size, "(memory)");
+    std::optional<LayoutDocument> doc = LayoutFile::parse(data, size, "(memory)");
     return doc ? createNodeFromDocument(*doc, "(memory)") : nullptr;
 }
 

@@ -10,11 +10,11 @@ namespace engine {
 class LayoutDocument;
 class Node;
 
-// Builds the node tree of a layout file (.csb, see LayoutDocument). Every node gets the layout's
-// name, tag, z-order, position, anchor, scale, rotation, opacity, colour, visibility and size;
+// Builds the node tree of a layout file (.csb, see LayoutDocument; LayoutFile loads it). Every node gets the
+// layout's name, tag, z-order, position, anchor, scale, rotation, opacity, colour, visibility and size;
 // sprites and progress bars show their pictures, labels their text, particle nodes run their
-// systems. A picture that is missing leaves an empty node of the layout's size in its place (one
-// line on stderr), so the rest of the tree is still there to be found by name.
+// systems. A picture that is missing leaves an empty sprite or bar in its place (one line on
+// stderr), so the rest of the tree is still there to be found by name.
 //
 // Loaded nodes pass their opacity and colour on to their children (cascade on), so fading or
 // tinting a group fades or tints what it holds, as in the layout editor; a layout node can turn

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
-#include "engine/layout/LayoutDocument.h"
+#include "engine/layout/LayoutFile.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ProgressBar.h"
 #include "engine/scene/Sprite.h"
@@ -121,12 +121,12 @@ void applyBlended(Node& node, Property property, const Key& a, const Key& b, dou
 }  // namespace
 
 std::shared_ptr<Timeline> Timeline::create(const std::string& file) {
-    std::optional<LayoutDocument> doc = LayoutDocument::load(file);
+    std::optional<LayoutDocument> doc = LayoutFile::load(file);
     return doc ? createFromDocument(*doc, file) : nullptr;
 }
 
 std::shared_ptr<Timeline> Timeline::createFromMemory(const uint8_t* data, size_t size) {
-    std::optional<LayoutDocument> doc = LayoutDocument::parse(data, size, "(memory)");
+    std::optional<LayoutDocument> doc = LayoutFile::parse(data, size, "(memory)");
     return doc ? createFromDocument(*doc, "(memory)") : nullptr;
 }
 

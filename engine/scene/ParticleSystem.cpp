@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <map>
 #include <numbers>
-
-#include <pugixml.hpp>
 
 #include "engine/app/App.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/format/FormatError.h"
 #include "engine/render/Texture.h"
 #include "engine/resource/FileSystem.h"
 #include "engine/resource/TextureCache.h"
@@ -25,159 +22,16 @@ float randomMinus1To1(Random& random) { return static_cast<float>(random.next())
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-pugi::xml_node nextElement(pugi::xml_node n) {
-    while (n && n.type() != pugi::node_element) n = n.next_sibling();
-    return n;
-}
-
-// One <dict> entry: a number, a flag or a text.
-struct Value {
-    enum class Kind { Number, Flag, Text } kind = Kind::Number;
-    double number = 0.0;
-    std::string text;
-};
-
-bool parseNumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    if (end == text) return false;
-    while (*end == ' ' || *end == '\n' || *end == '\t' || *end == '\r') ++end;
-    return *end == '\0' && std::isfinite(out);
-}
-
-// The keys of the first <dict> under <plist>, or an error.
-bool readDict(std::string_view bytes, std::map<std::string, Value>& out, std::string& error) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
-    if (!parsed) {
-        error = std::string("not well-formed XML (") + parsed.description() + " at byte " +
-                std::to_string(parsed.offset) + ")";
-        return false;
-    }
-    pugi::xml_node plist = doc.document_element();
-    if (std::string_view(plist.name()) != "plist") {
-        error = "the root element is not <plist>";
-        return false;
-    }
-    pugi::xml_node dict = nextElement(plist.first_child());
-    if (!dict || std::string_view(dict.name()) != "dict") {
-        error = "<plist> holds no <dict>";
-        return false;
-    }
-    for (pugi::xml_node key = nextElement(dict.first_child()); key; key = nextElement(key.next_sibling())) {
-        if (std::string_view(key.name()) != "key") {
-            error = std::string("<") + key.name() + "> where a <key> belongs";
-            return false;
-        }
-        std::string name = key.child_value();
-        pugi::xml_node value = nextElement(key.next_sibling());
-        std::string_view type = value ? value.name() : "";
-        Value v;
-        if (type == "real" || type == "integer") {
-            if (!parseNumber(value.child_value(), v.number)) {
-                error = "key \"" + name + "\" holds no number";
-                return false;
-            }
-        } else if (type == "true" || type == "false") {
-            v.kind = Value::Kind::Flag;
-            v.number = type == "true" ? 1.0 : 0.0;
-        } else if (type == "string") {
-            v.kind = Value::Kind::Text;
-            v.text = value.child_value();
-        } else {
-            error = "key \"" + name + "\" has no value";
-            return false;
-        }
-        out[name] = std::move(v);
-        key = value;
-    }
-    return true;
-}
 }  // namespace
 
 std::optional<ParticleSystem::Config> ParticleSystem::parseConfig(std::string_view bytes,
                                                                   std::string* error) {
-    std::map<std::string, Value> values;
-    std::string reason;
-    auto fail = [&](std::string why) -> std::optional<Config> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    if (!readDict(bytes, values, reason)) return fail(reason);
-
-    Config c;
-    bool ok = true;
-    auto number = [&](const char* key, auto& field, bool required = false) {
-        auto it = values.find(key);
-        if (it == values.end()) {
-            if (required && ok) {
-                ok = false;
-                reason = std::string("missing key \"") + key + "\"";
-            }
-            return false;
-        }
-        if (it->second.kind == Value::Kind::Text) {
-            if (ok) reason = std::string("key \"") + key + "\" must be a number";
-            ok = false;
-            return false;
-        }
-        field = static_cast<std::remove_reference_t<decltype(field)>>(it->second.number);
-        return true;
-    };
-    // "startColorRed", ... and, with a suffix, "startColorRedVariance", ...
-    auto color = [&](const std::string& prefix, ColorF& field, const std::string& suffix = "") {
-        number((prefix + "Red" + suffix).c_str(), field.r);
-        number((prefix + "Green" + suffix).c_str(), field.g);
-        number((prefix + "Blue" + suffix).c_str(), field.b);
-        number((prefix + "Alpha" + suffix).c_str(), field.a);
-    };
-
-    double maxParticles = 0.0;
-    number("maxParticles", maxParticles, true);
-    number("life", c.life, true);
-    number("duration", c.duration);
-    bool hasRate = number("emissionRate", c.emissionRate);
-    number("lifeVariance", c.lifeVariance);
-    number("speed", c.speed);
-    number("speedVariance", c.speedVariance);
-    number("angle", c.angle);
-    number("angleVariance", c.angleVariance);
-    number("gravityX", c.gravity.x);
-    number("gravityY", c.gravity.y);
-    number("startSize", c.startSize);
-    number("startSizeVariance", c.startSizeVariance);
-    number("endSize", c.endSize);
-    number("endSizeVariance", c.endSizeVariance);
-    color("startColor", c.startColor);
-    color("startColor", c.startColorVariance, "Variance");
-    c.endColor = c.startColor;
-    color("endColor", c.endColor);
-    color("endColor", c.endColorVariance, "Variance");
-    number("sourcePositionVarianceX", c.sourcePositionVariance.x);
-    number("sourcePositionVarianceY", c.sourcePositionVariance.y);
-    number("rotationStart", c.rotationStart);
-    number("rotationStartVariance", c.rotationStartVariance);
-    number("rotationEnd", c.rotationEnd);
-    number("rotationEndVariance", c.rotationEndVariance);
-    double additive = 0.0;
-    number("blendAdditive", additive);
-    c.blendAdditive = additive != 0.0;
-    if (!ok) return fail(reason);
-
-    auto texture = values.find("textureFileName");
-    if (texture == values.end()) return fail("missing key \"textureFileName\"");
-    if (texture->second.kind != Value::Kind::Text) return fail("key \"textureFileName\" must be a <string>");
-    c.textureFileName = texture->second.text;
-
-    if (maxParticles < 0.0 || std::floor(maxParticles) != maxParticles || maxParticles > kMaxParticlesLimit) {
-        return fail("maxParticles must be a whole number from 0 to " + std::to_string(kMaxParticlesLimit));
+    try {
+        return ParticleDocument::read(bytes);
+    } catch (const FormatError& e) {
+        if (error) *error = e.what();
     }
-    c.maxParticles = static_cast<int>(maxParticles);
-    if (c.life < 0.0f || c.lifeVariance < 0.0f) return fail("life and lifeVariance must not be negative");
-    if (c.duration < 0.0f && c.duration != -1.0f) return fail("duration must be -1 or at least 0");
-    if (c.emissionRate < 0.0f) return fail("emissionRate must not be negative");
-    if (!hasRate) c.emissionRate = c.life > 0.0f ? static_cast<float>(c.maxParticles) / c.life : 0.0f;
-    return c;
+    return std::nullopt;
 }
 
 std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistFile) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Vec2.h"
+#include "engine/format/ParticleDocument.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
@@ -16,7 +17,7 @@ namespace engine {
 class Texture;
 
 // An emitter of small textured squares that fly, fall, grow, turn and fade, described by an XML
-// property list (see Config for the keys). Emission happens at the node's origin. A finite system
+// property list (see ParticleDocument for the keys). Emission happens at the node's origin. A finite system
 // (duration >= 0) stops emitting after its duration and, with auto-remove (the default for finite
 // systems), leaves its parent once its last particle has died. Randomness comes from
 // the App's random generator, so a seeded run repeats exactly.
@@ -26,49 +27,13 @@ public:
     // a trail when the system moves. Relative: particles stay in the system's space and move with it.
     enum class PositionType { Free, Relative };
 
-    struct ColorF {
-        float r = 1.0f;
-        float g = 1.0f;
-        float b = 1.0f;
-        float a = 1.0f;
-    };
+    // The emitter's description, read from a property list (see ParticleDocument for the keys).
+    using Config = ParticleConfig;
+    using ColorF = ParticleConfig::ColorF;
 
-    // The emitter's description. Each field is read from the plist key of the same name; colours
-    // from <name>Red/Green/Blue/Alpha (0..1) and their variances from <name>RedVariance, ...,
-    // vectors from <name>X/Y. Angles in degrees (90 = up),
-    // rotations in degrees clockwise, times in seconds, sizes and speeds in node units.
-    struct Config {
-        float duration = -1.0f;     // -1: forever
-        int maxParticles = 0;       // required
-        float emissionRate = 0.0f;  // per second; maxParticles / life when missing
-        float life = 0.0f;          // required
-        float lifeVariance = 0.0f;
-        float speed = 0.0f;
-        float speedVariance = 0.0f;
-        float angle = 90.0f;
-        float angleVariance = 0.0f;
-        Vec2 gravity;
-        float startSize = 32.0f;
-        float startSizeVariance = 0.0f;
-        float endSize = -1.0f;  // -1: the start size
-        float endSizeVariance = 0.0f;
-        ColorF startColor;
-        ColorF startColorVariance{0.0f, 0.0f, 0.0f, 0.0f};
-        ColorF endColor;  // each channel defaults to the start colour's
-        ColorF endColorVariance{0.0f, 0.0f, 0.0f, 0.0f};
-        Vec2 sourcePositionVariance;
-        float rotationStart = 0.0f;
-        float rotationStartVariance = 0.0f;
-        float rotationEnd = 0.0f;
-        float rotationEndVariance = 0.0f;
-        std::string textureFileName;  // required; "" draws plain squares
-        bool blendAdditive = false;
-    };
+    static constexpr int kMaxParticlesLimit = ParticleDocument::kMaxParticles;
 
-    static constexpr int kMaxParticlesLimit = 10000;
-
-    // Null, with one line on stderr, when the file is missing, is not a well-formed property list,
-    // lacks a required key, or holds a value of the wrong type or a negative count or time.
+    // Null, with one line on stderr, when the file is missing or ParticleDocument refuses it.
     static std::shared_ptr<ParticleSystem> create(const std::string& plistFile);
     // The same from the bytes of a property list; the texture is looked for in `baseDir` first.
     static std::shared_ptr<ParticleSystem> createFromMemory(std::string_view bytes,

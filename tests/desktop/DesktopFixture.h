@@ -15,7 +15,7 @@
 #include "desktop/HostOverlay.h"
 #include "desktop/InputRouter.h"
 #include "engine/app/InputDriver.h"
-#include "engine/scene/NodePath.h"
+#include "engine/scene/NodeQuery.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/TempFolder.h"
 

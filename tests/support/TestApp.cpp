@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Renderer.h"
-#include "engine/scene/NodePath.h"
+#include "engine/scene/NodeQuery.h"
 #include "engine/scene/Scene.h"
 
 namespace fs = std::filesystem;

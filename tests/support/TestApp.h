@@ -33,7 +33,7 @@ struct PictureDiff {
 // the compiled assets as its resource root, a fresh writable folder and a running Scene.
 //
 // The writable folder is removed when the TestApp goes, unless KIVO_KEEP_TEST_DIRS is set in the
-// environment (its path is then printed). Touch helpers that take a path (see engine::NodePath)
+// environment (its path is then printed). Touch helpers that take a path (see engine::NodeQuery)
 // touch the centre of the first match in drawing order and fail the test when nothing matches.
 class TestApp {
 public:

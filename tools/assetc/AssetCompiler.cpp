@@ -133,10 +133,10 @@ AssetCompiler::Built AssetCompiler::build(const Source& source) {
         }
         case SourceKind::Particle: {
             Bytes bytes = FileIo::readFile(source.file);
-            ParticleValidator::Particle particle = ParticleValidator::validate(bytes);
+            engine::ParticleConfig particle = ParticleValidator::validate(bytes);
             Reference texture;
             texture.what = "texture";
-            texture.path = particle.texture;
+            texture.path = particle.textureFileName;
             texture.baseDir = folderOf(rel);
             built.references.push_back(texture);
             built.outputs.emplace_back(rel, std::move(bytes));

@@ -26,7 +26,7 @@ struct Source;
 class AssetCompiler {
 public:
     // Part of the manifest key: bump it whenever a compiler's output changes for the same source.
-    static constexpr const char* kVersion = "assetc 2";
+    static constexpr const char* kVersion = "assetc 3";
 
     struct Options {
         std::filesystem::path srcDir;

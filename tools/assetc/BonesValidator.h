@@ -8,10 +8,9 @@
 
 namespace assetc {
 
-// Checks the two files of a skeletal animation and normalises them (defaults filled in):
-// "<name>_tex.json", the atlas (an image and named rectangles in it), and "<name>_ske.json", the
-// armatures (bones, slots showing atlas regions, animations of the bones) that use that atlas.
-// assets/README.md documents both.
+// Checks the two files of a skeletal animation as the game reads them (SkeletonDocument) and writes
+// them normalised (defaults filled in), more strictly than the game: unknown fields are errors, the
+// atlas picture must be a clean relative .png path, and slots may show only regions of the atlas.
 class BonesValidator {
 public:
     struct Atlas {  // NOLINT(bugprone-exception-escape): json's destructor only asserts

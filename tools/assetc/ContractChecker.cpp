@@ -5,13 +5,10 @@
 #include "tools/assetc/AssetIndex.h"
 #include "tools/assetc/CompileError.h"
 #include "tools/assetc/FileIo.h"
-#include "tools/assetc/LayoutCompiler.h"
-#include "tools/assetc/NodePath.h"
+#include "engine/format/NodePath.h"
 #include "tools/assetc/PictureCompiler.h"
 
 namespace assetc {
-
-using nlohmann::json;
 
 namespace {
 
@@ -62,7 +59,7 @@ std::vector<ContractChecker::Failure> ContractChecker::check(const std::string& 
                 for (const std::string& candidate : m_index.candidates(layout))
                     skipped |= m_skipLayouts.count(candidate) > 0;
                 std::string why;
-                layoutUsable = !skipped && layoutRoot(layout, why);
+                layoutUsable = !skipped && layoutDocument(layout, why);
                 if (!layoutUsable && !skipped) problem = "layout " + layout + ": " + why;
             }
         } else if (parts[0] == "pair") {
@@ -77,20 +74,28 @@ std::vector<ContractChecker::Failure> ContractChecker::check(const std::string& 
     return failures;
 }
 
-const json* ContractChecker::layoutRoot(const std::string& name, std::string& problem) {
+const engine::LayoutDocument* ContractChecker::layoutDocument(const std::string& name, std::string& problem) {
     if (auto it = m_layouts.find(name); it != m_layouts.end()) return &it->second;
     std::optional<std::string> path = m_index.resolve(name);
     if (!path) {
         problem = "does not exist";
         return nullptr;
     }
+    Bytes bytes;
     try {
-        json doc = LayoutCompiler::fromCsb(FileIo::readFile(m_outDir / *path));
-        return &(m_layouts[name] = doc.at("root"));
-    } catch (const std::exception& e) {
+        bytes = FileIo::readFile(m_outDir / *path);
+    } catch (const CompileError& e) {
         problem = std::string("cannot be read: ") + e.what();
         return nullptr;
     }
+    std::string error;
+    std::optional<engine::LayoutDocument> doc =
+        engine::LayoutDocument::parse(bytes.data(), bytes.size(), &error);
+    if (!doc) {
+        problem = "cannot be read: " + error;
+        return nullptr;
+    }
+    return &(m_layouts[name] = std::move(*doc));
 }
 
 std::optional<std::string> ContractChecker::checkNode(const std::string& layout, const std::string& line) {
@@ -101,17 +106,14 @@ std::optional<std::string> ContractChecker::checkNode(const std::string& layout,
         while (cut > 0 && (text[cut - 1] == ' ' || text[cut - 1] == '\t')) --cut;
         text.erase(cut, open - cut);
     }
-    NodePath path;
-    try {
-        path = NodePath::parse(text);
-    } catch (const CompileError& e) {
-        return "layout " + layout + ": " + e.what();
-    }
+    std::string error;
+    std::optional<engine::NodePath> path = engine::NodePath::parse(text, &error);
+    if (!path) return "layout " + layout + ": " + error;
     std::string unused;
-    const json* root = layoutRoot(layout, unused);
-    if (path.find(*root)) return std::nullopt;
-    std::string message = "layout " + layout + ": missing node \"" + path.text(false) + "\"";
-    if (path.segments().back().tag) message += " (tag " + std::to_string(*path.segments().back().tag) + ")";
+    const engine::LayoutDocument* doc = layoutDocument(layout, unused);
+    if (doc->find(*path)) return std::nullopt;
+    std::string message = "layout " + layout + ": missing node \"" + path->toString(false) + "\"";
+    if (path->segments().back().tag) message += " (tag " + std::to_string(*path->segments().back().tag) + ")";
     return message;
 }
 

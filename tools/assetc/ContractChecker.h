@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/format/LayoutDocument.h"
 
 namespace assetc {
 
@@ -35,7 +35,8 @@ public:
 private:
     // The compiled layout's root node, or nothing when it does not exist (or cannot be read: the
     // message says which).
-    const nlohmann::json* layoutRoot(const std::string& name, std::string& problem);
+    // The compiled layout as the game reads it, or null with the reason in `problem`.
+    const engine::LayoutDocument* layoutDocument(const std::string& name, std::string& problem);
     std::optional<std::pair<int, int>> pictureSize(const std::string& name, std::string& problem);
     std::optional<std::string> checkNode(const std::string& layout, const std::string& line);
     std::optional<std::string> checkPair(const std::string& a, const std::string& b);
@@ -43,7 +44,7 @@ private:
     const AssetIndex& m_index;
     std::filesystem::path m_outDir;
     std::set<std::string> m_skipLayouts;
-    std::map<std::string, nlohmann::json> m_layouts;
+    std::map<std::string, engine::LayoutDocument> m_layouts;
 };
 
 }  // namespace assetc

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/format/FormatChecks.h"
 #include "tools/assetc/FileIo.h"
 #include "tools/assetc/Reference.h"
 
@@ -15,16 +16,12 @@ struct CompiledLayout {       // NOLINT(bugprone-exception-escape): json's destr
     std::vector<Reference> references;
 };
 
-// Validates a layout source and normalises it: every node gets every field of its type with
-// defaults filled in, the spellings that a source may use (scaleX/scaleY, "#rrggbb", a single
-// scale number) are reduced to one form, and timeline tracks are resolved to child-index chains.
-// assets/README.md documents the schema.
+// Reads a layout source as the game reads layouts (LayoutDocument), more strictly: unknown fields
+// are errors and every picture, font and particle file must be a clean asset path of its kind,
+// which becomes a reference to check against the output. The result is the normalised document
+// that LayoutDocument writes. assets/README.md documents the schema.
 class LayoutCompiler {
 public:
-    static constexpr int kFormatVersion = 1;
-    static constexpr const char* kFormatName = "kivo-layout";
-    static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
-
     // `layoutName` is the compiled file's asset path ("demo/demo.csb"); it prefixes messages about
     // missing pictures.
     explicit LayoutCompiler(std::string layoutName);
@@ -36,12 +33,7 @@ public:
     static nlohmann::json fromCsb(const Bytes& bytes);
 
 private:
-    nlohmann::json compileNode(const nlohmann::json& source, const std::string& path);
-    nlohmann::json compileTimeline(const nlohmann::json& source, const nlohmann::json& root);
-    nlohmann::json compileKeys(const nlohmann::json& keys, const std::string& property, int frames,
-                               const std::string& where);
-    std::string readAsset(const nlohmann::json& value, const std::string& label, const std::string& what,
-                          const std::vector<std::string>& extensions);
+    void readAsset(engine::AssetKind kind, const std::string& path, const std::string& label);
 
     std::string m_layoutName;
     std::vector<Reference> m_references;

@@ -1,23 +1,16 @@
 #pragma once
 
-#include <map>
-#include <string>
-
+#include "engine/format/ParticleDocument.h"
 #include "tools/assetc/FileIo.h"
 
 namespace assetc {
 
-// Checks a particle file: an XML property list whose <dict> holds only the keys that
-// assets/README.md documents, each with a value of the right type and range.
+// Checks a particle file as the game reads it (ParticleDocument), and more strictly: keys that the
+// format does not know are errors, and the texture must be a clean relative path to a .png.
 class ParticleValidator {
 public:
-    struct Particle {
-        std::string texture;                   // textureFileName as written
-        std::map<std::string, double> values;  // every number and flag (1/0) that the file sets
-    };
-
     // Throws CompileError naming the key at fault.
-    static Particle validate(const Bytes& xml);
+    static engine::ParticleConfig validate(const Bytes& xml);
 };
 
 }  // namespace assetc

@@ -5,10 +5,12 @@
 #include <cairo.h>
 
 #include "tools/assetc/CompileError.h"
-#include "tools/assetc/JsonReader.h"
+#include "engine/format/JsonFields.h"
 #include "tools/assetc/ShapePainter.h"
 
 namespace assetc {
+
+using engine::JsonFields;
 
 using nlohmann::json;
 
@@ -91,14 +93,14 @@ std::vector<PictureOutput> PictureCompiler::compile(const json& recipe, const st
     std::vector<PictureOutput> outputs;
     auto seriesIt = recipe.find("series");
     if (seriesIt == recipe.end()) {
-        JsonReader top(recipe, "");
+        JsonFields top(recipe, "");
         std::string name = top.string("name", defaultName);
         checkOutputName(name, "\"name\"");
         outputs.push_back({name, draw(recipe, "")});
         return outputs;
     }
 
-    JsonReader series(*seriesIt, "series");
+    JsonFields series(*seriesIt, "series");
     int from = series.integer("from", 0, -1000000, 1000000);
     int to = series.requireInteger("to", -1000000, 1000000);
     if (to < from)
@@ -110,18 +112,18 @@ std::vector<PictureOutput> PictureCompiler::compile(const json& recipe, const st
     int pad = series.integer("pad", 0, 0, 9);
     std::vector<json> colors;
     if (const json* list = series.get("colors")) {
-        JsonReader::toArray(*list, series.label("colors"));
+        JsonFields::toArray(*list, series.label("colors"));
         if (list->empty()) series.fail("\"colors\" must not be empty");
         colors.assign(list->begin(), list->end());
     }
     std::vector<std::string> labels;
     if (const json* list = series.get("labels")) {
-        JsonReader::toArray(*list, series.label("labels"));
+        JsonFields::toArray(*list, series.label("labels"));
         if (static_cast<int>(list->size()) != count) {
             series.fail("\"labels\" has " + std::to_string(list->size()) + " entries for " +
                         std::to_string(count) + " pictures");
         }
-        for (const json& label : *list) labels.push_back(JsonReader::toString(label, series.label("labels")));
+        for (const json& label : *list) labels.push_back(JsonFields::toString(label, series.label("labels")));
     }
     series.finish();
     if (recipe.contains("name")) throw CompileError("\"name\": a series names its pictures in \"series\"");
@@ -147,12 +149,12 @@ std::vector<PictureOutput> PictureCompiler::compile(const json& recipe, const st
 }
 
 Bytes PictureCompiler::draw(const json& recipe, const std::string& context) {
-    JsonReader in(recipe, context);
+    JsonFields in(recipe, context);
     in.get("name");
     const json& size = in.require("size");
     if (!size.is_array() || size.size() != 2) in.fail("\"size\" must be [width, height]");
-    int width = static_cast<int>(JsonReader::toInteger(size[0], in.label("size") + " width", 1, kMaxSide));
-    int height = static_cast<int>(JsonReader::toInteger(size[1], in.label("size") + " height", 1, kMaxSide));
+    int width = static_cast<int>(JsonFields::toInteger(size[0], in.label("size") + " width", 1, kMaxSide));
+    int height = static_cast<int>(JsonFields::toInteger(size[1], in.label("size") + " height", 1, kMaxSide));
     bool antialias = in.boolean("antialias", true);
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

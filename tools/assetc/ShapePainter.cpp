@@ -5,12 +5,15 @@
 
 #include <cairo.h>
 
-#include "tools/assetc/ColorValue.h"
+#include "engine/format/ColorValue.h"
 #include "tools/assetc/CompileError.h"
 #include "tools/assetc/FontFaces.h"
-#include "tools/assetc/JsonReader.h"
+#include "engine/format/JsonFields.h"
 
 namespace assetc {
+
+using engine::ColorValue;
+using engine::JsonFields;
 
 using nlohmann::json;
 
@@ -21,30 +24,30 @@ constexpr double kPi = 3.14159265358979323846;
 double radians(double degrees) { return degrees * kPi / 180.0; }
 
 std::array<double, 2> point(const json& value, const std::string& label) {
-    return JsonReader::toVec2(value, label);
+    return JsonFields::toVec2(value, label);
 }
 
 std::vector<double> numbers(const json& value, size_t count, const std::string& label,
                             const std::string& form) {
     if (!value.is_array() || value.size() != count) {
-        throw CompileError(label + " must be " + form + ", not " + JsonReader::brief(value));
+        throw CompileError(label + " must be " + form + ", not " + JsonFields::brief(value));
     }
     std::vector<double> out;
-    for (size_t i = 0; i < count; ++i) out.push_back(JsonReader::toNumber(value[i], label));
+    for (size_t i = 0; i < count; ++i) out.push_back(JsonFields::toNumber(value[i], label));
     return out;
 }
 
 void addStops(cairo_pattern_t* pattern, const json& stops, const std::string& label) {
-    JsonReader::toArray(stops, label);
+    JsonFields::toArray(stops, label);
     if (stops.size() < 2) throw CompileError(label + " needs at least two stops");
     double previous = 0;
     for (size_t i = 0; i < stops.size(); ++i) {
         std::string stopLabel = label + " stop " + std::to_string(i + 1);
         const json& stop = stops[i];
         if (!stop.is_array() || stop.size() != 2) {
-            throw CompileError(stopLabel + " must be [offset, colour], not " + JsonReader::brief(stop));
+            throw CompileError(stopLabel + " must be [offset, colour], not " + JsonFields::brief(stop));
         }
-        double offset = JsonReader::toNumber(stop[0], stopLabel + " offset", 0, 1);
+        double offset = JsonFields::toNumber(stop[0], stopLabel + " offset", 0, 1);
         if (offset < previous) throw CompileError(stopLabel + " offset must not go backwards");
         previous = offset;
         std::array<int, 4> c = ColorValue::parse(stop[1], stopLabel + " colour", true);
@@ -58,7 +61,7 @@ void addStops(cairo_pattern_t* pattern, const json& stops, const std::string& la
 ShapePainter::ShapePainter(cairo_t* cr, FontFaces& fonts) : m_cr(cr), m_fonts(fonts) {}
 
 void ShapePainter::paintList(const json& shapes, const std::string& where) {
-    JsonReader::toArray(shapes, where.empty() ? "\"shapes\"" : where + "\"shapes\"");
+    JsonFields::toArray(shapes, where.empty() ? "\"shapes\"" : where + "\"shapes\"");
     for (size_t i = 0; i < shapes.size(); ++i) {
         std::string name = where + "shape " + std::to_string(i + 1);
         if (shapes[i].is_object() && shapes[i].contains("type") && shapes[i]["type"].is_string()) {
@@ -74,7 +77,7 @@ void ShapePainter::setSource(const json& paint, const std::string& label) {
         cairo_set_source_rgba(m_cr, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0, c[3] / 255.0);
         return;
     }
-    JsonReader in(paint, label);
+    JsonFields in(paint, label);
     cairo_pattern_t* pattern = nullptr;
     if (const json* linear = in.get("linear")) {
         std::vector<double> v = numbers(*linear, 4, in.label("linear"), "[x0, y0, x1, y1]");
@@ -98,7 +101,7 @@ void ShapePainter::setSource(const json& paint, const std::string& label) {
 }
 
 void ShapePainter::paintShape(const json& shape, const std::string& where) {
-    JsonReader in(shape, where);
+    JsonFields in(shape, where);
     std::string type = in.requireString("type");
     static const std::vector<std::string> kTypes{"rect", "roundrect", "circle", "ellipse", "polygon",
                                                  "line", "path",      "text",   "group"};
@@ -115,7 +118,7 @@ void ShapePainter::paintShape(const json& shape, const std::string& where) {
             if (s->is_number()) {
                 scale = {s->get<double>(), s->get<double>()};
             } else {
-                scale = JsonReader::toVec2(*s, in.label("scale"));
+                scale = JsonFields::toVec2(*s, in.label("scale"));
             }
             if (scale[0] == 0 || scale[1] == 0) in.fail("\"scale\" must not be 0");
         }
@@ -145,7 +148,7 @@ void ShapePainter::paintShape(const json& shape, const std::string& where) {
     cairo_restore(m_cr);
 }
 
-void ShapePainter::buildPath(JsonReader& in, const std::string& type) {
+void ShapePainter::buildPath(JsonFields& in, const std::string& type) {
     cairo_new_path(m_cr);
     if (type == "rect" || type == "roundrect") {
         std::vector<double> r = numbers(in.require("rect"), 4, in.label("rect"), "[x, y, width, height]");
@@ -163,14 +166,14 @@ void ShapePainter::buildPath(JsonReader& in, const std::string& type) {
         cairo_arc(m_cr, x + radius, y + radius, radius, radians(180), radians(270));
         cairo_close_path(m_cr);
     } else if (type == "circle" || type == "ellipse") {
-        std::array<double, 2> c = JsonReader::toVec2(in.require("center"), in.label("center"));
+        std::array<double, 2> c = JsonFields::toVec2(in.require("center"), in.label("center"));
         std::array<double, 2> r{0, 0};
         const json& radius = in.require("radius");
         if (radius.is_number() || type == "circle") {
-            double v = JsonReader::toNumber(radius, in.label("radius"), 0);
+            double v = JsonFields::toNumber(radius, in.label("radius"), 0);
             r = {v, v};
         } else {
-            r = JsonReader::toVec2(radius, in.label("radius"));
+            r = JsonFields::toVec2(radius, in.label("radius"));
             if (r[0] < 0 || r[1] < 0) in.fail("\"radius\" must not be negative");
         }
         if (r[0] == 0 || r[1] == 0) return;
@@ -207,11 +210,11 @@ void ShapePainter::buildCommands(const json& commands, const std::string& label)
         std::string where = label + " command " + std::to_string(i + 1);
         const json& command = commands[i];
         if (!command.is_array() || command.empty() || !command[0].is_string()) {
-            throw CompileError(where + " must be [\"name\", numbers...], not " + JsonReader::brief(command));
+            throw CompileError(where + " must be [\"name\", numbers...], not " + JsonFields::brief(command));
         }
         std::string name = command[0].get<std::string>();
         std::vector<double> v;
-        for (size_t k = 1; k < command.size(); ++k) v.push_back(JsonReader::toNumber(command[k], where));
+        for (size_t k = 1; k < command.size(); ++k) v.push_back(JsonFields::toNumber(command[k], where));
         auto need = [&](size_t count, const char* form) {
             if (v.size() != count) throw CompileError(where + ": " + name + " takes " + form);
         };
@@ -252,7 +255,7 @@ void ShapePainter::buildCommands(const json& commands, const std::string& label)
     }
 }
 
-void ShapePainter::fillAndStroke(JsonReader& in, bool allowFill) {
+void ShapePainter::fillAndStroke(JsonFields& in, bool allowFill) {
     const json* fill = in.get("fill");
     const json* stroke = in.get("stroke");
     if (fill && !allowFill) in.fail("a line has no \"fill\"; give it a \"stroke\"");
@@ -265,7 +268,7 @@ void ShapePainter::fillAndStroke(JsonReader& in, bool allowFill) {
         cairo_fill_preserve(m_cr);
     }
     if (stroke) {
-        JsonReader s(*stroke, in.label("stroke"));
+        JsonFields s(*stroke, in.label("stroke"));
         setSource(s.require("color"), s.label("color"));
         cairo_set_line_width(m_cr, s.number("width", 1, 0));
         std::string join = s.string("join", "round");
@@ -289,9 +292,9 @@ void ShapePainter::fillAndStroke(JsonReader& in, bool allowFill) {
             s.fail("\"cap\" must be \"round\", \"butt\" or \"square\"");
         }
         if (const json* dash = s.get("dash")) {
-            JsonReader::toArray(*dash, s.label("dash"));
+            JsonFields::toArray(*dash, s.label("dash"));
             std::vector<double> lengths;
-            for (const json& d : *dash) lengths.push_back(JsonReader::toNumber(d, s.label("dash"), 0));
+            for (const json& d : *dash) lengths.push_back(JsonFields::toNumber(d, s.label("dash"), 0));
             if (lengths.empty()) s.fail("\"dash\" needs at least one length");
             cairo_set_dash(m_cr, lengths.data(), static_cast<int>(lengths.size()), 0);
         }
@@ -301,7 +304,7 @@ void ShapePainter::fillAndStroke(JsonReader& in, bool allowFill) {
     cairo_new_path(m_cr);
 }
 
-void ShapePainter::drawText(JsonReader& in) {
+void ShapePainter::drawText(JsonFields& in) {
     std::string text = in.requireString("text");
     std::array<double, 2> at = in.vec2("at", {0, 0});
     double size = in.number("size", 24, 1, 2000);
@@ -328,7 +331,7 @@ void ShapePainter::drawText(JsonReader& in) {
     const json* stroke = in.get("stroke");
     // The outline goes under the letters so that it does not eat into them.
     if (stroke) {
-        JsonReader s(*stroke, in.label("stroke"));
+        JsonFields s(*stroke, in.label("stroke"));
         setSource(s.require("color"), s.label("color"));
         cairo_set_line_width(m_cr, s.number("width", 1, 0));
         cairo_set_line_join(m_cr, CAIRO_LINE_JOIN_ROUND);

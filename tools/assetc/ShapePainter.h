@@ -6,11 +6,13 @@
 
 typedef struct _cairo cairo_t;  // NOLINT(bugprone-reserved-identifier): cairo's name
 
+namespace engine {
+class JsonFields;
+}  // namespace engine
+
 namespace assetc {
 
 class FontFaces;
-class JsonReader;
-
 // Draws the "shapes" of a picture recipe onto a cairo context: rectangles, rounded rectangles,
 // circles and ellipses, polygons, lines, free paths, centred text and groups, each with its own
 // transform, fill (solid or gradient), stroke and opacity. Coordinates are pixels from the top-left,
@@ -26,10 +28,10 @@ public:
 
 private:
     void paintShape(const nlohmann::json& shape, const std::string& where);
-    void buildPath(JsonReader& in, const std::string& type);
+    void buildPath(engine::JsonFields& in, const std::string& type);
     void buildCommands(const nlohmann::json& commands, const std::string& label);
-    void drawText(JsonReader& in);
-    void fillAndStroke(JsonReader& in, bool allowFill);
+    void drawText(engine::JsonFields& in);
+    void fillAndStroke(engine::JsonFields& in, bool allowFill);
 
     cairo_t* m_cr;
     FontFaces& m_fonts;

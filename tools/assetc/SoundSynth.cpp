@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "tools/assetc/CompileError.h"
-#include "tools/assetc/JsonReader.h"
+#include "engine/format/JsonFields.h"
 
 namespace assetc {
+
+using engine::JsonFields;
 
 using nlohmann::json;
 
@@ -28,7 +30,7 @@ bool validBitrate(int rate, int kbps) {
 }
 
 double frequencyOf(const json& value, const std::string& label) {
-    if (value.is_number()) return JsonReader::toNumber(value, label, 1, 20000);
+    if (value.is_number()) return JsonFields::toNumber(value, label, 1, 20000);
     if (value.is_string()) {
         std::optional<double> f = SoundSynth::noteFrequency(value.get<std::string>());
         if (!f)
@@ -36,7 +38,7 @@ double frequencyOf(const json& value, const std::string& label) {
                                "\" is not a note name like \"C5\" or \"F#3\"");
         return *f;
     }
-    throw CompileError(label + " must be a note name or a frequency in Hz, not " + JsonReader::brief(value));
+    throw CompileError(label + " must be a note name or a frequency in Hz, not " + JsonFields::brief(value));
 }
 
 // Level of an ADSR envelope `t` seconds after the note starts, for a note held `gate` seconds.
@@ -76,7 +78,7 @@ std::optional<double> SoundSynth::noteFrequency(const std::string& name) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
 
-SoundSynth::Voice SoundSynth::readVoice(JsonReader& in, double defaultGain) {
+SoundSynth::Voice SoundSynth::readVoice(JsonFields& in, double defaultGain) {
     Voice voice;
     std::string wave = in.string("voice", "sine");
     if (wave == "sine") {
@@ -95,7 +97,7 @@ SoundSynth::Voice SoundSynth::readVoice(JsonReader& in, double defaultGain) {
     }
     voice.gain = in.number("gain", defaultGain, 0, 4);
     if (const json* env = in.get("envelope")) {
-        JsonReader e(*env, in.label("envelope"));
+        JsonFields e(*env, in.label("envelope"));
         voice.envelope.attack = e.number("attack", voice.envelope.attack, 0, 60);
         voice.envelope.decay = e.number("decay", voice.envelope.decay, 0, 60);
         voice.envelope.sustain = e.number("sustain", voice.envelope.sustain, 0, 1);
@@ -109,7 +111,7 @@ SoundSynth::Voice SoundSynth::readVoice(JsonReader& in, double defaultGain) {
 
 void SoundSynth::addEvent(const json& event, const std::string& where, uint32_t seed,
                           std::vector<Tone>& tones, double& end) {
-    JsonReader in(event, where);
+    JsonFields in(event, where);
     Voice voice = readVoice(in, 0.5);
     double at = in.number("at", 0, 0, kMaxSeconds);
     double duration = in.requireNumber("duration", 0.001, kMaxSeconds);
@@ -119,7 +121,7 @@ void SoundSynth::addEvent(const json& event, const std::string& where, uint32_t 
     if (note && notes) in.fail("give either \"note\" or \"notes\", not both");
     if (note) frequencies.push_back(frequencyOf(*note, in.label("note")));
     if (notes) {
-        JsonReader::toArray(*notes, in.label("notes"));
+        JsonFields::toArray(*notes, in.label("notes"));
         if (notes->empty()) in.fail("\"notes\" must not be empty");
         for (const json& n : *notes) frequencies.push_back(frequencyOf(n, in.label("notes")));
     }
@@ -154,7 +156,7 @@ void SoundSynth::addEvent(const json& event, const std::string& where, uint32_t 
 
 void SoundSynth::addTune(const json& tuneSource, const std::string& where, std::vector<Tone>& tones,
                          double& end) {
-    JsonReader in(tuneSource, where);
+    JsonFields in(tuneSource, where);
     Voice voice = readVoice(in, 0.3);
     if (voice.wave == Wave::Noise) in.fail("a tune needs a tone voice, not noise");
     double tempo = in.requireNumber("tempo", 10, 1000);
@@ -173,7 +175,7 @@ void SoundSynth::addTune(const json& tuneSource, const std::string& where, std::
     std::vector<Step> steps;
     for (size_t i = 0; i < notes.size(); ++i) {
         std::string label = in.label("notes") + " note " + std::to_string(i + 1);
-        std::string text = JsonReader::toString(notes[i], label);
+        std::string text = JsonFields::toString(notes[i], label);
         Step step{{}, 1};
         std::string pitch = text;
         if (size_t colon = text.find(':'); colon != std::string::npos) {
@@ -220,14 +222,14 @@ void SoundSynth::addTune(const json& tuneSource, const std::string& where, std::
             }
             position += length;
             if (position > kMaxSeconds)
-                in.fail("the tune is longer than " + JsonReader::formatNumber(kMaxSeconds) + " s");
+                in.fail("the tune is longer than " + JsonFields::formatNumber(kMaxSeconds) + " s");
         }
     }
     end = std::max(end, position);
 }
 
 SoundSynth::Sound SoundSynth::render(const json& recipe) {
-    JsonReader in(recipe, "");
+    JsonFields in(recipe, "");
     Sound sound;
     sound.sampleRate = in.integer("sampleRate", 44100, 8000, 96000);
     if (sound.sampleRate != 44100 && sound.sampleRate != 22050)
@@ -247,14 +249,14 @@ SoundSynth::Sound SoundSynth::render(const json& recipe) {
     std::vector<Tone> tones;
     double end = 0;
     if (const json* events = in.get("events")) {
-        JsonReader::toArray(*events, in.label("events"));
+        JsonFields::toArray(*events, in.label("events"));
         for (size_t i = 0; i < events->size(); ++i) {
             addEvent((*events)[i], "event " + std::to_string(i + 1), seed + static_cast<uint32_t>(i), tones,
                      end);
         }
     }
     if (const json* tunes = in.get("tunes")) {
-        JsonReader::toArray(*tunes, in.label("tunes"));
+        JsonFields::toArray(*tunes, in.label("tunes"));
         for (size_t i = 0; i < tunes->size(); ++i)
             addTune((*tunes)[i], "tune " + std::to_string(i + 1), tones, end);
     }
@@ -263,14 +265,14 @@ SoundSynth::Sound SoundSynth::render(const json& recipe) {
 
     double duration = 0;
     if (durationValue) {
-        duration = JsonReader::toNumber(*durationValue, in.label("duration"), 0.01, kMaxSeconds);
+        duration = JsonFields::toNumber(*durationValue, in.label("duration"), 0.01, kMaxSeconds);
     } else if (loop) {
         duration = end;  // release tails wrap around to the start
     } else {
         for (const Tone& t : tones) duration = std::max(duration, t.start + t.gate + t.envelope.release);
     }
     if (duration > kMaxSeconds)
-        in.fail("the sound is longer than " + JsonReader::formatNumber(kMaxSeconds) + " s");
+        in.fail("the sound is longer than " + JsonFields::formatNumber(kMaxSeconds) + " s");
 
     sound.samples.assign(static_cast<size_t>(std::ceil(duration * sound.sampleRate)), 0.0f);
     if (sound.samples.empty()) in.fail("the sound is empty");

@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace assetc {
+namespace engine {
+class JsonFields;
+}  // namespace engine
 
-class JsonReader;
+namespace assetc {
 
 // Renders a sound recipe to mono samples in -1..1: tones (sine, square, triangle, saw) and noise
 // with ADSR envelopes, pitch slides and one-pole filters, placed as single events or as tunes (a
@@ -56,7 +58,7 @@ private:
         double highpass = 0;
     };
 
-    static Voice readVoice(JsonReader& in, double defaultGain);
+    static Voice readVoice(engine::JsonFields& in, double defaultGain);
     static void addEvent(const nlohmann::json& event, const std::string& where, uint32_t seed,
                          std::vector<Tone>& tones, double& end);
     static void addTune(const nlohmann::json& tune, const std::string& where, std::vector<Tone>& tones,

@@ -50,7 +50,7 @@ TEST(App, TouchAtAPathThatMatchesNothingFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(t.tap("girl/face"), "tap: no node matches \"girl/face\"");
     EXPECT_NONFATAL_FAILURE(t.drag("a", "b", 0.1), "drag: no node matches \"a\"");
     EXPECT_NONFATAL_FAILURE(t.get("girl"), "no node matches \"girl\"");
-    EXPECT_NONFATAL_FAILURE(t.find("a[x]"), "bad node path \"a[x]\": tag is not an integer");
+    EXPECT_NONFATAL_FAILURE(t.find("a[x]"), "bad node path \"a[x]\": bad tag in \"a[x]\"");
     EXPECT_EQ(t.find("girl"), nullptr) << "find reports an absent node without failing";
 }
 

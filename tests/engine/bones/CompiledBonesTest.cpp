@@ -6,7 +6,7 @@
 
 #include "engine/bones/ArmatureDisplay.h"
 #include "engine/bones/BonesFactory.h"
-#include "engine/bones/SkeletonData.h"
+#include "engine/format/SkeletonData.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/layout/LoaderTestSupport.h"

@@ -6,7 +6,7 @@
 
 #include "engine/action/ActionManager.h"
 #include "engine/app/App.h"
-#include "engine/layout/LayoutDocument.h"
+#include "engine/layout/LayoutFile.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Node.h"
@@ -29,7 +29,7 @@ TEST(CompiledLayoutsTest, EveryCompiledLayoutBuildsAndPlays) {
         std::shared_ptr<Timeline> timeline;
         std::string log = kivo::test::stderrOf([&] {
             root = LayoutReader::createNode(file);
-            std::optional<LayoutDocument> doc = LayoutDocument::load(file);
+            std::optional<LayoutDocument> doc = LayoutFile::load(file);
             if (doc && doc->timeline.frames > 0) timeline = Timeline::createFromDocument(*doc, file);
         });
         ASSERT_TRUE(root);

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
-#include "engine/layout/LayoutDocument.h"
+#include "engine/layout/LayoutFile.h"
 #include "engine/layout/Timeline.h"
 #include "engine/resource/FileSystem.h"
 #include "engine/scene/Label.h"
@@ -79,7 +79,7 @@ json everyPropertyLayout() {
                  {"percent", 40},
                  {"direction", "rightToLeft"}},
                 {{"type", "particle"}, {"name", "sparks"}, {"file", "fx/sparks.plist"}, {"position", {5, 6}}},
-                {{"type", "sprite"}, {"name", "ghost"}, {"picture", "pics/missing.png"}, {"size", {30, 40}}},
+                {{"type", "sprite"}, {"name", "ghost"}, {"picture", "pics/missing.png"}},
                 {{"type", "node"},
                  {"name", "group"},
                  {"opacity", 128},
@@ -183,7 +183,6 @@ TEST_F(LayoutReaderTest, BuildsEveryPropertyOfEveryNodeType) {
     auto* ghost = root->getChildByName<Sprite>("ghost");
     ASSERT_TRUE(ghost);
     EXPECT_FALSE(ghost->getTexture());
-    EXPECT_EQ(ghost->getContentSize(), Size(30, 40));
 }
 
 TEST_F(LayoutReaderTest, GroupsPassOpacityAndColourOnUnlessTheLayoutSaysNot) {
@@ -360,7 +359,7 @@ TEST_F(LayoutReaderTest, SurvivesRandomByteFlips) {
     int refused = 0;
     for (const std::vector<uint8_t>& bytes : kivo::test::flippedCopies(valid, 300, 2024)) {
         std::optional<LayoutDocument> doc;
-        std::string log = stderrOf([&] { doc = LayoutDocument::parse(bytes.data(), bytes.size(), "fuzz"); });
+        std::string log = stderrOf([&] { doc = LayoutFile::parse(bytes.data(), bytes.size(), "fuzz"); });
         if (!doc) {
             ++refused;
             ASSERT_EQ(loggedLines(log), 1) << log;

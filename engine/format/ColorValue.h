@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace assetc {
+namespace engine {
 
 // Colours in sources: "#rgb", "#rrggbb", "#rrggbbaa", [r, g, b] or [r, g, b, a], each channel 0..255.
 class ColorValue {
@@ -14,4 +14,4 @@ public:
     static std::array<int, 4> parse(const nlohmann::json& value, const std::string& label, bool allowAlpha);
 };
 
-}  // namespace assetc
+}  // namespace engine

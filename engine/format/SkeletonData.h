@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// The loaded content of a skeleton file ("<name>_ske.json"): armatures made of bones, slots that
+// The content of a skeleton file ("<name>_ske.json"): armatures made of bones, slots that
 // show atlas regions on the bones, and animations of the bones. Positions are in the engine's
 // space (y up), rotations in degrees clockwise, as for nodes. Indices always refer to valid
 // entries: a bone's parent comes before it, so bones can be built in order.
@@ -61,6 +61,22 @@ struct ArmatureData {
         }
         return nullptr;
     }
+};
+
+// One named rectangle of an atlas picture, in pixels, x from the left, y from the top.
+struct AtlasRegion {
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int w = 1;
+    int h = 1;
+};
+
+// The content of an atlas file ("<name>_tex.json"): a picture, relative to the atlas file's folder,
+// and the regions of it that slots show.
+struct AtlasData {
+    std::string imagePath;
+    std::vector<AtlasRegion> regions;  // at least one, names unique
 };
 
 struct SkeletonData {

@@ -1,8 +1,6 @@
-#include "engine/scene/NodePath.h"
+#include "engine/format/NodePath.h"
 
 #include <charconv>
-
-#include "engine/scene/Node.h"
 
 namespace engine {
 namespace {
@@ -30,17 +28,13 @@ bool parseSegment(std::string_view text, std::string_view path, NodePath::Segmen
     if (close + 1 != text.size()) return fail(error, path, "text after ']'");
     std::string_view digits = text.substr(open + 1, close - open - 1);
     int tag = 0;
+    // from_chars takes an optional '-' and digits only, and refuses a tag beyond an int.
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), tag);
     if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size()) {
-        return fail(error, path, "tag is not an integer");
+        return fail(error, path, "bad tag in \"" + std::string(text) + "\"");
     }
     out.tag = tag;
     return true;
-}
-
-bool segmentMatches(const NodePath::Segment& segment, const Node& node) {
-    if (!segment.name.empty() && node.getName() != segment.name) return false;
-    return !segment.tag || node.getTag() == *segment.tag;
 }
 
 }  // namespace
@@ -67,64 +61,20 @@ std::optional<NodePath> NodePath::parse(std::string_view path, std::string* erro
     return query;
 }
 
-bool NodePath::matches(const Node& node, const Node& root) const {
-    // Walk up from the node, one segment per ancestor, never above the root.
-    const Node* current = &node;
-    for (size_t i = m_segments.size(); i-- > 0;) {
-        if (!current || !segmentMatches(m_segments[i], *current)) return false;
-        if (i == 0) break;
-        if (current == &root) return false;
-        current = current->getParent();
-    }
-    if (m_anchored) return current != &root && current->getParent() == &root;
-    for (const Node* p = current; p; p = p->getParent()) {
-        if (p == &root) return true;
-    }
-    return false;
-}
-
-std::vector<Node*> NodePath::findAll(Node& root) const {
-    std::vector<Node*> all;
-    root.collectInDrawOrder(all);
-    std::vector<Node*> out;
-    for (Node* node : all) {
-        if (matches(*node, root)) out.push_back(node);
-    }
-    return out;
-}
-
-Node* NodePath::findFirst(Node& root) const {
-    std::vector<Node*> all;
-    root.collectInDrawOrder(all);
-    for (Node* node : all) {
-        if (matches(*node, root)) return node;
-    }
-    return nullptr;
-}
-
-std::string NodePath::toString() const {
+std::string NodePath::toString(bool withLastTag) const {
     std::string out = m_anchored ? "/" : "";
     for (size_t i = 0; i < m_segments.size(); ++i) {
         if (i > 0) out += '/';
         const Segment& s = m_segments[i];
+        bool tagged = s.tag && (withLastTag || i + 1 < m_segments.size());
         if (!s.name.empty()) {
             out += s.name;
-        } else if (!s.tag) {
+        } else if (!tagged) {
             out += '*';
         }
-        if (s.tag) out += "[" + std::to_string(*s.tag) + "]";
+        if (tagged) out += "[" + std::to_string(*s.tag) + "]";
     }
     return out;
-}
-
-std::vector<Node*> findNodes(Node& root, std::string_view path, std::string* error) {
-    std::optional<NodePath> query = NodePath::parse(path, error);
-    return query ? query->findAll(root) : std::vector<Node*>{};
-}
-
-Node* findNode(Node& root, std::string_view path, std::string* error) {
-    std::optional<NodePath> query = NodePath::parse(path, error);
-    return query ? query->findFirst(root) : nullptr;
 }
 
 }  // namespace engine

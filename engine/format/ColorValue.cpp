@@ -1,11 +1,11 @@
-#include "tools/assetc/ColorValue.h"
+#include "engine/format/ColorValue.h"
 
 #include <cctype>
 
-#include "tools/assetc/CompileError.h"
-#include "tools/assetc/JsonReader.h"
+#include "engine/format/FormatError.h"
+#include "engine/format/JsonFields.h"
 
-namespace assetc {
+namespace engine {
 
 namespace {
 
@@ -28,7 +28,7 @@ std::array<int, 4> ColorValue::parse(const nlohmann::json& value, const std::str
         bool ok = !text.empty() && text[0] == '#' &&
                   (text.size() == 4 || text.size() == 7 || (allowAlpha && text.size() == 9));
         for (size_t i = 1; ok && i < text.size(); ++i) ok = hexDigit(text[i]) >= 0;
-        if (!ok) throw CompileError(label + expected + ", not " + JsonReader::brief(value));
+        if (!ok) throw FormatError(label + expected + ", not " + JsonFields::brief(value));
         if (text.size() == 4) {
             for (int i = 0; i < 3; ++i)
                 rgba[static_cast<size_t>(i)] = hexDigit(text[static_cast<size_t>(i) + 1]) * 17;
@@ -40,13 +40,13 @@ std::array<int, 4> ColorValue::parse(const nlohmann::json& value, const std::str
         return rgba;
     }
     if (!value.is_array() || value.size() < 3 || value.size() > (allowAlpha ? 4u : 3u)) {
-        throw CompileError(label + expected + ", not " + JsonReader::brief(value));
+        throw FormatError(label + expected + ", not " + JsonFields::brief(value));
     }
     for (size_t i = 0; i < value.size(); ++i) {
         rgba[i] = static_cast<int>(
-            JsonReader::toInteger(value[i], label + " channel " + std::to_string(i + 1), 0, 255));
+            JsonFields::toInteger(value[i], label + " channel " + std::to_string(i + 1), 0, 255));
     }
     return rgba;
 }
 
-}  // namespace assetc
+}  // namespace engine

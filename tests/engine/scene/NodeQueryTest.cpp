@@ -1,4 +1,4 @@
-#include "engine/scene/NodePath.h"
+#include "engine/scene/NodeQuery.h"
 
 #include <map>
 #include <memory>
@@ -68,7 +68,7 @@ struct Tree {
 
 }  // namespace
 
-TEST(NodePath, MatchesTheLastNamesOfTheChain) {
+TEST(NodeQuery, MatchesTheLastNamesOfTheChain) {
     struct Case {
         const char* path;
         const char* expected;  // labels in drawing order
@@ -105,7 +105,7 @@ TEST(NodePath, MatchesTheLastNamesOfTheChain) {
     }
 }
 
-TEST(NodePath, SearchesOnlyBelowItsRoot) {
+TEST(NodeQuery, SearchesOnlyBelowItsRoot) {
     Tree tree;
     Node* girl = tree.byLabel["girl"];
     EXPECT_EQ(tree.labels(findNodes(*girl, "biyan")), "biyan1 biyan2 ");
@@ -113,7 +113,7 @@ TEST(NodePath, SearchesOnlyBelowItsRoot) {
     EXPECT_EQ(tree.labels(findNodes(*girl, "/face")), "girl/face ");
     EXPECT_EQ(findNode(*girl, "root/girl"), nullptr);
 
-    auto query = NodePath::parse("face/biyan");
+    auto query = NodeQuery::parse("face/biyan");
     ASSERT_TRUE(query);
     EXPECT_TRUE(query->matches(*tree.byLabel["biyan3"], *tree.root));
     EXPECT_FALSE(query->matches(*tree.byLabel["biyan3"], *girl)) << "biyan3 is not under girl";
@@ -121,51 +121,18 @@ TEST(NodePath, SearchesOnlyBelowItsRoot) {
         << "the chain may not climb above the root";
 }
 
-TEST(NodePath, ParsesOrReportsMalformedPaths) {
-    struct Case {
-        const char* path;
-        const char* canonical;  // null when the path is malformed
-    };
-    const Case cases[] = {
-        {"a", "a"},
-        {"girl/face/biyan", "girl/face/biyan"},
-        {"tool1/shuangfushui[2]", "tool1/shuangfushui[2]"},
-        {"[-1]", "[-1]"},
-        {"*[2]", "[2]"},
-        {"/a/*/b[30]", "/a/*/b[30]"},
-        {"with space", "with space"},
-        {"", nullptr},
-        {"/", nullptr},
-        {"a//b", nullptr},
-        {"a/", nullptr},
-        {"//a", nullptr},
-        {"a[", nullptr},
-        {"a[]", nullptr},
-        {"a[x]", nullptr},
-        {"a[1.5]", nullptr},
-        {"a[ 1]", nullptr},
-        {"a[1]b", nullptr},
-        {"a[1][2]", nullptr},
-        {"a]", nullptr},
-        {"[1", nullptr},
-        {"a[99999999999]", nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("\"") + c.path + "\"");
+// The syntax itself is tested with NodePath; here only that a malformed path finds nothing and
+// says why.
+TEST(NodeQuery, AMalformedPathFindsNothingAndSaysWhy) {
+    Tree tree;
+    for (const char* path : {"", "a//b", "girl[x]", "girl]"}) {
+        SCOPED_TRACE(std::string("\"") + path + "\"");
+        std::string parseError;
+        ASSERT_FALSE(NodePath::parse(path, &parseError));
         std::string error;
-        std::optional<NodePath> query = NodePath::parse(c.path, &error);
-        if (c.canonical) {
-            ASSERT_TRUE(query) << error;
-            EXPECT_EQ(query->toString(), c.canonical);
-            EXPECT_EQ(error, "");
-        } else {
-            EXPECT_FALSE(query);
-            EXPECT_NE(error.find(std::string("\"") + c.path + "\""), std::string::npos)
-                << "the message names the path: " << error;
-            Tree tree;
-            std::string findError;
-            EXPECT_TRUE(findNodes(*tree.root, c.path, &findError).empty());
-            EXPECT_EQ(findError, error);
-        }
+        EXPECT_TRUE(findNodes(*tree.root, path, &error).empty());
+        EXPECT_EQ(error, parseError);
+        EXPECT_EQ(findNode(*tree.root, path), nullptr);
+        EXPECT_FALSE(NodeQuery::parse(path));
     }
 }

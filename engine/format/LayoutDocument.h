@@ -6,28 +6,37 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/Color.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
+#include "engine/format/FormatChecks.h"
 
 namespace engine {
 
-// The checked content of a layout file. A .csb file is the CBOR encoding of a layout document:
+class NodePath;
+
+// The layout format, read once for the asset compiler and the game. A source layout is JSON, a
+// compiled .csb file the CBOR encoding of the normalised document that toJson() writes:
 //   {"format": "kivo-layout", "version": 1, "root": NODE, "timeline": TIMELINE}
 // NODE is {"type", "name", "tag", "zOrder", "position", "anchor", "scale", "rotation", "opacity",
-// "color", "visible", "cascadeOpacity", "cascadeColor", "size", "picture", "flipX", "flipY", "text",
-// "fontSize", "font", "percent", "direction", "file", "children"}; TIMELINE is {"frames", "loop",
-// "tracks": [{"node": [child index, ...], "path", "property", "keys": [{"frame", "value", "ease"}]}]}.
-// A track names its node by the chain of child indices from the root, or, when written by hand
-// without one, by its "path" of names ("a/b[tag]/c", the first match in document order).
-// Fields left out take the defaults the asset compiler writes; unknown fields are ignored. Every
-// value is type- and range-checked, so what parse() accepts can be built without further checks.
+// "color", "visible", "cascadeOpacity", "cascadeColor", "children"} and, by type, "size" (node,
+// label, particle), "picture" (sprite, progressbar), "flipX", "flipY" (sprite), "percent",
+// "direction" (progressbar), "text", "fontSize", "font" (label), "file" (particle). TIMELINE is
+// {"frames", "loop", "tracks": [{"node": [child index, ...], "path", "property", "keys": [{"frame",
+// "value", "ease"}]}]}. A track names its node by the chain of child indices from the root, or, as
+// sources do, by its "path" (see find()). Sources may also write a colour as "#rrggbb" and a scale
+// as "scaleX"/"scaleY". Fields left out take their defaults (assets/README.md); every value is
+// type- and range-checked, so what read() accepts can be built without further checks.
 class LayoutDocument {
 public:
     // Layouts nest at most this many nodes deep (the root is depth 1).
     static constexpr int kMaxDepth = 64;
     static constexpr int kMaxFrames = 1000000;
     static constexpr int kFormatVersion = 1;
+    static constexpr const char* kFormatName = "kivo-layout";
+    static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
 
     enum class NodeType { Node, Sprite, Label, ProgressBar, Particle };
     enum class Property { Position, Scale, Rotation, Opacity, Color, Visible, Picture };
@@ -48,9 +57,9 @@ public:
         bool visible = true;
         bool cascadeOpacity = true;
         bool cascadeColor = true;
-        std::optional<Size> size;
-        std::string picture;  // sprite, progressbar
-        bool flipX = false;   // sprite
+        std::optional<Size> size;  // node, label, particle
+        std::string picture;       // sprite, progressbar
+        bool flipX = false;        // sprite
         bool flipY = false;
         std::string text;  // label
         float fontSize = 24.0f;
@@ -74,7 +83,7 @@ public:
 
     struct Track {
         std::vector<int> chain;  // child indices from the root to the animated node
-        std::string path;        // for messages
+        std::string path;        // as written, for messages
         Property property = Property::Position;
         std::vector<Key> keys;  // at least one, frames strictly increasing within 0..frames
     };
@@ -86,14 +95,25 @@ public:
         std::vector<Track> tracks;
     };
 
-    // Decodes and checks a layout; `what` names the source in the error line. On failure logs one
-    // line on stderr and returns nothing. Never reads outside [data, data + size).
-    static std::optional<LayoutDocument> parse(const uint8_t* data, size_t size, const std::string& what);
-    // The same for a file found through the running App's search paths.
-    static std::optional<LayoutDocument> load(const std::string& file);
+    // Checks a decoded document; throws FormatError naming the place at fault.
+    static LayoutDocument read(const nlohmann::json& document, const FormatChecks& checks = {});
+    // Decodes and checks the bytes of a .csb file; on failure nothing, with the reason in `error`.
+    // Never reads outside [data, data + size), and refuses nesting that would exhaust the stack.
+    static std::optional<LayoutDocument> parse(const uint8_t* data, size_t size, std::string* error);
+
+    // The normalised document: every field present, in one spelling.
+    nlohmann::json toJson() const;
+    std::vector<uint8_t> toCsb() const;
 
     // The node a track's chain leads to, or null when the chain does not fit this document.
     const NodeDef* nodeAt(const std::vector<int>& chain) const;
+    // The chain of the first node, in document order, whose chain of names (and tags where given)
+    // from the root's children down matches `path`; a leading '/' changes nothing.
+    std::optional<std::vector<int>> find(const NodePath& path) const;
+
+    static const char* typeName(NodeType type);
+    static const char* propertyName(Property property);
+    static const char* easeName(Ease ease);
 
     NodeDef root;
     TimelineDef timeline;
