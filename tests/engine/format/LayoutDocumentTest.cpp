@@ -7,6 +7,7 @@
 
 #include "engine/format/FormatError.h"
 #include "engine/format/NodePath.h"
+#include "tests/engine/format/FormatErrorText.h"
 
 namespace engine {
 namespace {
@@ -14,20 +15,39 @@ namespace {
 using nlohmann::json;
 using Doc = LayoutDocument;
 
-// The message of the FormatError that reading `source` throws, or "(no error)".
 std::string readError(const json& source, const FormatChecks& checks = {}) {
-    try {
-        Doc::read(source, checks);
-    } catch (const FormatError& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return kivo::test::formatErrorText([&] { Doc::read(source, checks); });
 }
 
 FormatChecks strict() {
     FormatChecks checks;
     checks.rejectUnknownFields = true;
     return checks;
+}
+
+// A node of the normalised form: every field with its default, then `fields`.
+json node(json fields) {
+    json base = {{"type", "node"},
+                 {"name", ""},
+                 {"tag", 0},
+                 {"zOrder", 0},
+                 {"position", {0, 0}},
+                 {"anchor", {0, 0}},
+                 {"scale", {1, 1}},
+                 {"rotation", 0},
+                 {"opacity", 255},
+                 {"color", {255, 255, 255}},
+                 {"visible", true},
+                 {"cascadeOpacity", true},
+                 {"cascadeColor", true},
+                 {"size", {0, 0}},
+                 {"children", json::array()}};
+    for (auto& [key, value] : fields.items()) base[key] = value;
+    if (base["type"] == "sprite" || base["type"] == "progressbar") base.erase("size");
+    if (base["type"] != "node") {
+        if (!fields.contains("anchor")) base["anchor"] = {0.5, 0.5};
+    }
+    return base;
 }
 
 TEST(LayoutDocument, FieldsLeftOutTakeTheDefaultsOfTheirType) {
@@ -59,20 +79,7 @@ TEST(LayoutDocument, FieldsLeftOutTakeTheDefaultsOfTheirType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Doc doc = Doc::read({{"root", c.node}}, strict());
-        json expected = {{"type", c.node["type"]},
-                         {"name", ""},
-                         {"tag", 0},
-                         {"zOrder", 0},
-                         {"position", {0, 0}},
-                         {"anchor", {c.anchor.x, c.anchor.y}},
-                         {"scale", {1, 1}},
-                         {"rotation", 0},
-                         {"opacity", 255},
-                         {"color", {255, 255, 255}},
-                         {"visible", true},
-                         {"cascadeOpacity", true},
-                         {"cascadeColor", true},
-                         {"children", json::array()}};
+        json expected = node(c.node);
         expected.update(c.normalised);
         json written = doc.toJson();
         EXPECT_EQ(written["root"], expected) << written["root"].dump();
@@ -83,7 +90,120 @@ TEST(LayoutDocument, FieldsLeftOutTakeTheDefaultsOfTheirType) {
     }
 }
 
-TEST(LayoutDocument, TheNormalisedFormReadsBackAsItWasWritten) {
+TEST(LayoutDocument, EveryPropertyIsWrittenInNormalFormAndReadsBack) {
+    const char* source = R"({
+      "root": {
+        "name": "root", "tag": 7, "zOrder": 2, "position": [10, 20], "anchor": [0.25, 0.75],
+        "scaleX": 2, "rotation": 45, "opacity": 128, "color": "#102030", "visible": false,
+        "cascadeOpacity": false, "cascadeColor": false, "size": [680, 1024],
+        "children": [
+          {"type": "sprite", "name": "s", "picture": "a/b.png", "flipX": true, "flipY": true,
+           "scale": [1.5, 0.5]},
+          {"type": "label", "name": "l", "text": "Hi", "fontSize": 30, "font": "fonts/DejaVuSans-Bold.ttf",
+           "size": [100, 40], "color": [1, 2, 3], "scaleY": 3},
+          {"type": "progressbar", "name": "p", "picture": "bar.jpg", "percent": 25.5,
+           "direction": "rightToLeft", "scale": 3},
+          {"type": "particle", "name": "fx", "file": "fx/a.plist", "anchor": [0, 1]},
+          {"name": "group", "_note": "comments are dropped", "children": [{"name": "leaf", "tag": -1}]}
+        ]
+      },
+      "timeline": {"frames": 60, "loop": true, "tracks": [
+        {"path": "group/leaf", "property": "position", "keys": [
+          {"frame": 0, "value": [1, 2]}, {"frame": 60, "value": [3, 4], "ease": "backOut"}]},
+        {"path": "s", "property": "scale", "keys": [{"frame": 0, "value": 2}, {"frame": 10, "value": [1, 3]}]},
+        {"path": "", "property": "rotation", "keys": [{"frame": 5, "value": -90, "ease": "sineInOut"}]},
+        {"path": "l", "property": "opacity", "keys": [{"frame": 0, "value": 0, "ease": "in"}]},
+        {"path": "l", "property": "color", "keys": [{"frame": 0, "value": "#ff8000"}]},
+        {"path": "fx", "property": "visible", "keys": [{"frame": 30, "value": false}]},
+        {"path": "p", "property": "picture", "keys": [{"frame": 0, "value": "bar2.png", "ease": "step"}]}
+      ]}
+    })";
+    std::vector<uint8_t> csb = Doc::read(json::parse(source), strict()).toCsb();
+    std::string error;
+    std::optional<Doc> parsed = Doc::parse(csb.data(), csb.size(), &error);
+    ASSERT_TRUE(parsed) << error;
+    json decoded = parsed->toJson();
+
+    json expected = {
+        {"format", "kivo-layout"},
+        {"version", 1},
+        {"root",
+         node({{"name", "root"},
+               {"tag", 7},
+               {"zOrder", 2},
+               {"position", {10, 20}},
+               {"anchor", {0.25, 0.75}},
+               {"scale", {2, 1}},
+               {"rotation", 45},
+               {"opacity", 128},
+               {"color", {16, 32, 48}},
+               {"visible", false},
+               {"cascadeOpacity", false},
+               {"cascadeColor", false},
+               {"size", {680, 1024}},
+               {"children",
+                {node({{"type", "sprite"},
+                       {"name", "s"},
+                       {"picture", "a/b.png"},
+                       {"flipX", true},
+                       {"flipY", true},
+                       {"scale", {1.5, 0.5}}}),
+                 node({{"type", "label"},
+                       {"name", "l"},
+                       {"text", "Hi"},
+                       {"fontSize", 30},
+                       {"font", "fonts/DejaVuSans-Bold.ttf"},
+                       {"size", {100, 40}},
+                       {"color", {1, 2, 3}},
+                       {"scale", {1, 3}}}),
+                 node({{"type", "progressbar"},
+                       {"name", "p"},
+                       {"picture", "bar.jpg"},
+                       {"percent", 25.5},
+                       {"direction", "rightToLeft"},
+                       {"scale", {3, 3}}}),
+                 node({{"type", "particle"}, {"name", "fx"}, {"file", "fx/a.plist"}, {"anchor", {0, 1}}}),
+                 node({{"name", "group"}, {"children", {node({{"name", "leaf"}, {"tag", -1}})}}})}}})},
+        {"timeline",
+         {{"frames", 60},
+          {"loop", true},
+          {"tracks",
+           {{{"path", "group/leaf"},
+             {"node", {4, 0}},
+             {"property", "position"},
+             {"keys",
+              {{{"frame", 0}, {"value", {1, 2}}, {"ease", "linear"}},
+               {{"frame", 60}, {"value", {3, 4}}, {"ease", "backOut"}}}}},
+            {{"path", "s"},
+             {"node", {0}},
+             {"property", "scale"},
+             {"keys",
+              {{{"frame", 0}, {"value", {2, 2}}, {"ease", "linear"}},
+               {{"frame", 10}, {"value", {1, 3}}, {"ease", "linear"}}}}},
+            {{"path", ""},
+             {"node", json::array()},
+             {"property", "rotation"},
+             {"keys", {{{"frame", 5}, {"value", -90}, {"ease", "sineInOut"}}}}},
+            {{"path", "l"},
+             {"node", {1}},
+             {"property", "opacity"},
+             {"keys", {{{"frame", 0}, {"value", 0}, {"ease", "in"}}}}},
+            {{"path", "l"},
+             {"node", {1}},
+             {"property", "color"},
+             {"keys", {{{"frame", 0}, {"value", {255, 128, 0}}, {"ease", "linear"}}}}},
+            {{"path", "fx"},
+             {"node", {3}},
+             {"property", "visible"},
+             {"keys", {{{"frame", 30}, {"value", false}, {"ease", "step"}}}}},
+            {{"path", "p"},
+             {"node", {2}},
+             {"property", "picture"},
+             {"keys", {{{"frame", 0}, {"value", "bar2.png"}, {"ease", "step"}}}}}}}}}};
+    EXPECT_EQ(decoded, expected) << decoded.dump(1);
+}
+
+TEST(LayoutDocument, FloatsAreWrittenAsTheyWereSpelt) {
     const json source =
         json::parse(R"({"root": {"name": "root", "scaleX": 0.1, "color": "#102030", "children": [
         {"type": "sprite", "name": "s", "picture": "s.png", "position": [12.3, -4.5], "rotation": 33.3},

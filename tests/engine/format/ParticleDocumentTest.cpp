@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/format/FormatError.h"
+#include "tests/engine/format/FormatErrorText.h"
 
 namespace engine {
 namespace {
@@ -18,12 +18,7 @@ const std::string kMinimal =
     "<key>maxParticles</key><integer>10</integer><key>life</key><real>2</real>" + kTexture;
 
 std::string readError(const std::string& xml, const FormatChecks& checks = {}) {
-    try {
-        ParticleDocument::read(xml, checks);
-    } catch (const FormatError& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return kivo::test::formatErrorText([&] { ParticleDocument::read(xml, checks); });
 }
 
 TEST(ParticleDocument, KeysLeftOutTakeTheirDefaults) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/format/FormatError.h"
+#include "tests/engine/format/FormatErrorText.h"
 
 namespace engine {
 namespace {
@@ -22,15 +22,7 @@ json skeleton(const json& slot) {
     return doc;
 }
 
-template <class Read>
-std::string errorOf(Read&& read) {
-    try {
-        read();
-    } catch (const FormatError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using kivo::test::formatErrorText;
 
 TEST(SkeletonDocument, FieldsLeftOutTakeTheirDefaultsAndReadBackAsWritten) {
     SkeletonData data =
@@ -61,12 +53,12 @@ TEST(SkeletonDocument, TheStrictChecksAndTheAtlasRefuseWhatTheGameLetsBy) {
     AtlasData atlas = SkeletonDocument::readAtlas(kAtlas);
     json misspelt = skeleton({{"name", "s"}, {"bone", "arm"}, {"region", "body"}, {"rot", 1}});
     json elsewhere = skeleton({{"name", "s"}, {"bone", "arm"}, {"region", "leg"}});
-    EXPECT_EQ(errorOf([&] { SkeletonDocument::readSkeleton(misspelt); }), "(no error)");
-    EXPECT_EQ(errorOf([&] { SkeletonDocument::readSkeleton(misspelt, strict); }),
+    EXPECT_EQ(formatErrorText([&] { SkeletonDocument::readSkeleton(misspelt); }), "(no error)");
+    EXPECT_EQ(formatErrorText([&] { SkeletonDocument::readSkeleton(misspelt, strict); }),
               "armature \"girl\": slot \"s\": unknown field \"rot\"");
-    EXPECT_EQ(errorOf([&] { SkeletonDocument::readSkeleton(elsewhere); }), "(no error)")
+    EXPECT_EQ(formatErrorText([&] { SkeletonDocument::readSkeleton(elsewhere); }), "(no error)")
         << "without its atlas a skeleton cannot know the regions";
-    EXPECT_EQ(errorOf([&] { SkeletonDocument::readSkeleton(elsewhere, {}, &atlas); }),
+    EXPECT_EQ(formatErrorText([&] { SkeletonDocument::readSkeleton(elsewhere, {}, &atlas); }),
               "armature \"girl\": slot \"s\": no region \"leg\" in the atlas");
 }
 
@@ -79,18 +71,18 @@ TEST(SkeletonDocument, RefusesWhatNoRuntimeCouldPlay) {
     json twoTracks = skeleton({{"name", "s"}, {"bone", "arm"}, {"region", "body"}});
     json& tracks = twoTracks["armatures"][0]["animations"][0]["tracks"];
     tracks.push_back(tracks[0]);
-    EXPECT_EQ(errorOf([&] { SkeletonDocument::readSkeleton(deep); }),
+    EXPECT_EQ(formatErrorText([&] { SkeletonDocument::readSkeleton(deep); }),
               "armature \"girl\": bone \"b63\": bones nested deeper than 64");
-    EXPECT_EQ(errorOf([&] { SkeletonDocument::readSkeleton(twoTracks); }),
+    EXPECT_EQ(formatErrorText([&] { SkeletonDocument::readSkeleton(twoTracks); }),
               "armature \"girl\": animation \"wave\": track 2: bone \"arm\" has two tracks");
     const std::string nested(100000, '[');
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(formatErrorText([&] {
                   SkeletonDocument::parseJson(reinterpret_cast<const uint8_t*>(nested.data()), nested.size());
               }),
               "values nested deeper than 32");
-    EXPECT_EQ(
-        errorOf([&] { SkeletonDocument::readAtlas(json::parse(R"({"imagePath": "", "regions": []})")); }),
-        "\"imagePath\" must not be empty");
+    EXPECT_EQ(formatErrorText(
+                  [&] { SkeletonDocument::readAtlas(json::parse(R"({"imagePath": "", "regions": []})")); }),
+              "\"imagePath\" must not be empty");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/tools/assetc/CompileErrorText.h"
+#include "tests/engine/format/FormatErrorText.h"
 
 namespace assetc {
 namespace {
+
+using kivo::test::formatErrorText;
 
 using nlohmann::json;
 
@@ -97,7 +99,7 @@ TEST(BonesValidator, RejectsDataTheRuntimeCouldNotPlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(compileErrorText([&] { BonesValidator::validateSkeleton(c.source, kAtlas); }), c.message);
+        EXPECT_EQ(formatErrorText([&] { BonesValidator::validateSkeleton(c.source, kAtlas); }), c.message);
     }
 }
 
@@ -121,7 +123,7 @@ TEST(BonesValidator, RejectsBrokenAtlases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(
-            compileErrorText([&] { BonesValidator::validateAtlas(json::parse(c.source), "a_tex.json"); }),
+            formatErrorText([&] { BonesValidator::validateAtlas(json::parse(c.source), "a_tex.json"); }),
             c.message);
     }
 }

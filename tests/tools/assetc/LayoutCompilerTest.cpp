@@ -2,150 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/tools/assetc/CompileErrorText.h"
+#include "tests/engine/format/FormatErrorText.h"
 
 namespace assetc {
 namespace {
 
+using kivo::test::formatErrorText;
+
 using nlohmann::json;
 
 std::string compileError(const std::string& source) {
-    return compileErrorText([&] { LayoutCompiler("t.csb").compile(json::parse(source)); });
+    return formatErrorText([&] { LayoutCompiler("t.csb").compile(json::parse(source)); });
 }
 
-json node(json fields) {
-    json base = {{"type", "node"},
-                 {"name", ""},
-                 {"tag", 0},
-                 {"zOrder", 0},
-                 {"position", {0, 0}},
-                 {"anchor", {0, 0}},
-                 {"scale", {1, 1}},
-                 {"rotation", 0},
-                 {"opacity", 255},
-                 {"color", {255, 255, 255}},
-                 {"visible", true},
-                 {"cascadeOpacity", true},
-                 {"cascadeColor", true},
-                 {"size", {0, 0}},
-                 {"children", json::array()}};
-    for (auto& [key, value] : fields.items()) base[key] = value;
-    if (base["type"] == "sprite" || base["type"] == "progressbar") base.erase("size");
-    if (base["type"] != "node") {
-        if (!fields.contains("anchor")) base["anchor"] = {0.5, 0.5};
-    }
-    return base;
-}
-
-TEST(LayoutCompiler, CsbRoundTripKeepsEveryPropertyInNormalForm) {
+TEST(LayoutCompiler, EveryNamedFileIsAReferenceOnce) {
     const char* source = R"({
-      "root": {
-        "name": "root", "tag": 7, "zOrder": 2, "position": [10, 20], "anchor": [0.25, 0.75],
-        "scaleX": 2, "rotation": 45, "opacity": 128, "color": "#102030", "visible": false,
-        "cascadeOpacity": false, "cascadeColor": false, "size": [680, 1024],
-        "children": [
-          {"type": "sprite", "name": "s", "picture": "a/b.png", "flipX": true, "flipY": true,
-           "scale": [1.5, 0.5]},
-          {"type": "label", "name": "l", "text": "Hi", "fontSize": 30, "font": "fonts/DejaVuSans-Bold.ttf",
-           "size": [100, 40], "color": [1, 2, 3], "scaleY": 3},
-          {"type": "progressbar", "name": "p", "picture": "bar.jpg", "percent": 25.5,
-           "direction": "rightToLeft", "scale": 3},
-          {"type": "particle", "name": "fx", "file": "fx/a.plist", "anchor": [0, 1]},
-          {"name": "group", "_note": "comments are dropped", "children": [{"name": "leaf", "tag": -1}]}
-        ]
-      },
-      "timeline": {"frames": 60, "loop": true, "tracks": [
-        {"path": "group/leaf", "property": "position", "keys": [
-          {"frame": 0, "value": [1, 2]}, {"frame": 60, "value": [3, 4], "ease": "backOut"}]},
-        {"path": "s", "property": "scale", "keys": [{"frame": 0, "value": 2}, {"frame": 10, "value": [1, 3]}]},
-        {"path": "", "property": "rotation", "keys": [{"frame": 5, "value": -90, "ease": "sineInOut"}]},
-        {"path": "l", "property": "opacity", "keys": [{"frame": 0, "value": 0, "ease": "in"}]},
-        {"path": "l", "property": "color", "keys": [{"frame": 0, "value": "#ff8000"}]},
-        {"path": "fx", "property": "visible", "keys": [{"frame": 30, "value": false}]},
-        {"path": "p", "property": "picture", "keys": [{"frame": 0, "value": "bar2.png", "ease": "step"}]}
-      ]}
+      "root": {"children": [
+          {"type": "sprite", "name": "s", "picture": "a/b.png"},
+          {"type": "label", "name": "l", "font": "fonts/DejaVuSans-Bold.ttf"},
+          {"type": "progressbar", "name": "p", "picture": "bar.jpg"},
+          {"type": "particle", "name": "fx", "file": "fx/a.plist"},
+          {"type": "sprite", "name": "again", "picture": "a/b.png"}]},
+      "timeline": {"frames": 60, "tracks": [
+        {"path": "p", "property": "picture", "keys": [{"frame": 0, "value": "bar2.png"}, {"frame": 9, "value": "bar.jpg"}]}]}
     })";
     CompiledLayout layout = LayoutCompiler("ui/t.csb").compile(json::parse(source));
-    json decoded = LayoutCompiler::fromCsb(LayoutCompiler::toCsb(layout.document));
-
-    json expected = {
-        {"format", "kivo-layout"},
-        {"version", 1},
-        {"root",
-         node({{"name", "root"},
-               {"tag", 7},
-               {"zOrder", 2},
-               {"position", {10, 20}},
-               {"anchor", {0.25, 0.75}},
-               {"scale", {2, 1}},
-               {"rotation", 45},
-               {"opacity", 128},
-               {"color", {16, 32, 48}},
-               {"visible", false},
-               {"cascadeOpacity", false},
-               {"cascadeColor", false},
-               {"size", {680, 1024}},
-               {"children",
-                {node({{"type", "sprite"},
-                       {"name", "s"},
-                       {"picture", "a/b.png"},
-                       {"flipX", true},
-                       {"flipY", true},
-                       {"scale", {1.5, 0.5}}}),
-                 node({{"type", "label"},
-                       {"name", "l"},
-                       {"text", "Hi"},
-                       {"fontSize", 30},
-                       {"font", "fonts/DejaVuSans-Bold.ttf"},
-                       {"size", {100, 40}},
-                       {"color", {1, 2, 3}},
-                       {"scale", {1, 3}}}),
-                 node({{"type", "progressbar"},
-                       {"name", "p"},
-                       {"picture", "bar.jpg"},
-                       {"percent", 25.5},
-                       {"direction", "rightToLeft"},
-                       {"scale", {3, 3}}}),
-                 node({{"type", "particle"}, {"name", "fx"}, {"file", "fx/a.plist"}, {"anchor", {0, 1}}}),
-                 node({{"name", "group"}, {"children", {node({{"name", "leaf"}, {"tag", -1}})}}})}}})},
-        {"timeline",
-         {{"frames", 60},
-          {"loop", true},
-          {"tracks",
-           {{{"path", "group/leaf"},
-             {"node", {4, 0}},
-             {"property", "position"},
-             {"keys",
-              {{{"frame", 0}, {"value", {1, 2}}, {"ease", "linear"}},
-               {{"frame", 60}, {"value", {3, 4}}, {"ease", "backOut"}}}}},
-            {{"path", "s"},
-             {"node", {0}},
-             {"property", "scale"},
-             {"keys",
-              {{{"frame", 0}, {"value", {2, 2}}, {"ease", "linear"}},
-               {{"frame", 10}, {"value", {1, 3}}, {"ease", "linear"}}}}},
-            {{"path", ""},
-             {"node", json::array()},
-             {"property", "rotation"},
-             {"keys", {{{"frame", 5}, {"value", -90}, {"ease", "sineInOut"}}}}},
-            {{"path", "l"},
-             {"node", {1}},
-             {"property", "opacity"},
-             {"keys", {{{"frame", 0}, {"value", 0}, {"ease", "in"}}}}},
-            {{"path", "l"},
-             {"node", {1}},
-             {"property", "color"},
-             {"keys", {{{"frame", 0}, {"value", {255, 128, 0}}, {"ease", "linear"}}}}},
-            {{"path", "fx"},
-             {"node", {3}},
-             {"property", "visible"},
-             {"keys", {{{"frame", 30}, {"value", false}, {"ease", "step"}}}}},
-            {{"path", "p"},
-             {"node", {2}},
-             {"property", "picture"},
-             {"keys", {{{"frame", 0}, {"value", "bar2.png"}, {"ease", "step"}}}}}}}}}};
-    EXPECT_EQ(decoded, expected) << decoded.dump(1);
-
     std::vector<std::string> refs;
     for (const Reference& ref : layout.references) {
         EXPECT_EQ(ref.context, "layout ui/t.csb");
@@ -154,6 +35,7 @@ TEST(LayoutCompiler, CsbRoundTripKeepsEveryPropertyInNormalForm) {
     EXPECT_EQ(refs,
               (std::vector<std::string>{"picture:a/b.png", "font:fonts/DejaVuSans-Bold.ttf",
                                         "picture:bar.jpg", "particle file:fx/a.plist", "picture:bar2.png"}));
+    EXPECT_EQ(LayoutCompiler::fromCsb(LayoutCompiler::toCsb(layout.document)), layout.document);
 }
 
 TEST(LayoutCompiler, NoTimelineGivesAnEmptyOneAndLabelsGetTheDefaultFont) {
@@ -163,26 +45,6 @@ TEST(LayoutCompiler, NoTimelineGivesAnEmptyOneAndLabelsGetTheDefaultFont) {
     EXPECT_EQ(layout.document["root"]["children"][0]["font"], "fonts/DejaVuSans.ttf");
     ASSERT_EQ(layout.references.size(), 1u);
     EXPECT_EQ(layout.references[0].path, "fonts/DejaVuSans.ttf");
-}
-
-TEST(LayoutCompiler, TrackPathsResolveToTheFirstMatchInDocumentOrder) {
-    // Sibling names may repeat: "a" is the first one, "a[3]" the tagged one, and "a/b" backtracks to
-    // the second "a" because only that one has a child "b".
-    const char* source = R"({"root": {"children": [
-        {"name": "a", "children": [{"name": "c"}]},
-        {"name": "a", "tag": 3, "children": [{"name": "b"}, {"name": "b", "tag": 9}]}
-      ]},
-      "timeline": {"frames": 10, "tracks": [
-        {"path": "a", "property": "rotation", "keys": [{"frame": 0, "value": 1}]},
-        {"path": "a[3]", "property": "rotation", "keys": [{"frame": 0, "value": 1}]},
-        {"path": "a/b", "property": "rotation", "keys": [{"frame": 0, "value": 1}]},
-        {"path": "a/b[9]", "property": "rotation", "keys": [{"frame": 0, "value": 1}]}
-      ]}})";
-    json tracks = LayoutCompiler("t.csb").compile(json::parse(source)).document["timeline"]["tracks"];
-    EXPECT_EQ(tracks[0]["node"], json::array({0}));
-    EXPECT_EQ(tracks[1]["node"], json({1}));
-    EXPECT_EQ(tracks[2]["node"], json({1, 0}));
-    EXPECT_EQ(tracks[3]["node"], json({1, 1}));
 }
 
 TEST(LayoutCompiler, BrokenLayoutsAreRejectedWithExactMessages) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/tools/assetc/CompileErrorText.h"
+#include "tests/engine/format/FormatErrorText.h"
 
 namespace assetc {
 namespace {
+
+using kivo::test::formatErrorText;
 
 // The format itself (keys, ranges, defaults) is tested with engine::ParticleDocument; here only
 // what the compiler adds.
@@ -43,7 +45,7 @@ TEST(ParticleValidator, RefusesWhatTheGameWouldPassOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(compileErrorText([&] { ParticleValidator::validate(c.xml); }), c.message);
+        EXPECT_EQ(formatErrorText([&] { ParticleValidator::validate(c.xml); }), c.message);
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include "tests/tools/assetc/PngPixels.h"
 #include "tools/assetc/AssetCompiler.h"
-#include "tests/tools/assetc/CompileErrorText.h"
+#include "tests/engine/format/FormatErrorText.h"
 
 namespace assetc {
 namespace {
+
+using kivo::test::formatErrorText;
 
 using nlohmann::json;
 using Rgba = std::array<int, 4>;
@@ -18,7 +20,7 @@ protected:
         return m_compiler.compile(json::parse(recipe), name);
     }
     std::string error(const std::string& recipe) {
-        return compileErrorText([&] { compile(recipe); });
+        return formatErrorText([&] { compile(recipe); });
     }
 
     PictureCompiler m_compiler{ASSETC_DEFAULT_FONTS};

@@ -4,17 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/tools/assetc/CompileErrorText.h"
+#include "tests/engine/format/FormatErrorText.h"
 
 namespace assetc {
 namespace {
+
+using kivo::test::formatErrorText;
 
 using nlohmann::json;
 
 SoundSynth::Sound render(const std::string& recipe) { return SoundSynth::render(json::parse(recipe)); }
 
 std::string error(const std::string& recipe) {
-    return compileErrorText([&] { render(recipe); });
+    return formatErrorText([&] { render(recipe); });
 }
 
 int upwardCrossings(const std::vector<float>& s, size_t from, size_t to) {
