@@ -14,7 +14,6 @@ namespace assetc {
 
 using engine::ColorValue;
 using engine::JsonFields;
-
 using nlohmann::json;
 
 namespace {

@@ -11,7 +11,6 @@
 namespace assetc {
 
 using engine::JsonFields;
-
 using nlohmann::json;
 
 namespace {
