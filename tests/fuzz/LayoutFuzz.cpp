@@ -1,9 +1,11 @@
 // A compiled layout (.csb): the document reader must refuse or accept any bytes without harm, and a
 // document it accepts must build its node tree and run a few frames in a headless App.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/app/App.h"
-#include "engine/layout/LayoutDocument.h"
+#include "engine/format/LayoutDocument.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -31,9 +33,11 @@ engine::App& app() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kivo::fuzz::quietLog();
-    if (!engine::LayoutDocument::parse(data, size, "fuzz.csb")) return 0;
+    std::string error;
+    std::optional<engine::LayoutDocument> doc = engine::LayoutDocument::parse(data, size, &error);
+    if (!doc) return 0;
     engine::App& running = app();
-    std::shared_ptr<engine::Node> tree = engine::LayoutReader::createNodeFromMemory(data, size);
+    std::shared_ptr<engine::Node> tree = engine::LayoutReader::createNodeFromDocument(*doc, "fuzz.csb");
     engine::Scene* scene = running.getRunningScene();
     if (!tree || !scene) return 0;
     scene->addChild(tree);
