@@ -98,7 +98,7 @@ public:
 
     void onEnter() override {
         engine::Layer::onEnter();
-        engine::App& app = *engine::App::current();
+        engine::App& app = *getApp();
         std::weak_ptr<Node> self = weak_from_this();
         app.bridge().addNotificationHandler(kivo_host::kRewardVideoSuccess, [self] {
             if (auto layer = std::static_pointer_cast<DemoLayer>(self.lock()))
@@ -202,7 +202,7 @@ private:
 
     // What a game's photo button does: ask the host for a file, write the picture, hand it over.
     void takePhoto() {
-        engine::App& app = *engine::App::current();
+        engine::App& app = *getApp();
         const engine::HostBridge::CallResult path = app.bridge().callStatic(
             kivo_host::kBridgeClass, kivo_host::kPicturePathMethod, kivo_host::kStringSignature);
         if (!path.found || path.value.empty()) return;

@@ -51,6 +51,7 @@ DesktopSession::DesktopSession(std::unique_ptr<engine::App> app, const Config& c
 }
 
 DesktopSession::~DesktopSession() {
+    const engine::App::Scope scope(*m_app);
     // The game may still call the host while its scene goes away; those calls must find nothing.
     m_app->setFrameHook({});
     m_app->bridge().unregisterAll();
@@ -62,6 +63,7 @@ DesktopSession::~DesktopSession() {
 }
 
 void DesktopSession::start(const GameEntry& game) {
+    const engine::App::Scope scope(*m_app);
     m_host->registerMethods();
     if (game) game(*m_app);
     m_overlay->sync();

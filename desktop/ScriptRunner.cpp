@@ -145,6 +145,7 @@ ScriptRunner::Result ScriptRunner::runLine(const std::string& line, int lineNumb
 
 ScriptRunner::Result ScriptRunner::execute(const ScriptCommand& command) {
     engine::App& app = *m_env.app;
+    const engine::App::Scope scope(app);
     InputRouter& input = *m_env.input;
     switch (command.verb) {
         case Verb::Wait: {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/action/ActionManager.h"
 #include "engine/app/Registry.h"
@@ -19,11 +20,24 @@
 
 namespace engine {
 namespace {
-App* g_current = nullptr;
+std::shared_ptr<const AppHandle> g_current;
+std::vector<App*> g_live;  // in order of creation
 constexpr const char* kSettingsFile = "settings.sqlite";
 }  // namespace
 
-App* App::current() { return g_current; }
+App* App::current() { return g_current ? g_current->get() : nullptr; }
+
+std::shared_ptr<const AppHandle> App::currentHandle() { return g_current; }
+
+App::Scope::Scope(App& app) : m_previous(std::move(g_current)) { g_current = app.m_handle; }
+
+App::Scope::~Scope() {
+    if (m_previous && !m_previous->get()) {
+        g_current = g_live.empty() ? nullptr : g_live.back()->m_handle;
+    } else {
+        g_current = std::move(m_previous);
+    }
+}
 
 std::unique_ptr<App> App::create(const AppConfig& config) {
     std::unique_ptr<Renderer> renderer;
@@ -33,8 +47,8 @@ std::unique_ptr<App> App::create(const AppConfig& config) {
         renderer = Renderer::createForWindow(static_cast<SDL_Window*>(config.window));
     }
     if (!renderer) {
-        logError("cannot create a drawing surface of ", config.windowSize.width, "x",
-                 config.windowSize.height);
+        logError("cannot create a drawing surface of ", std::lround(config.windowSize.width), "x",
+                 std::lround(config.windowSize.height));
         return nullptr;
     }
     return std::unique_ptr<App>(new App(config, std::move(renderer)));
@@ -45,12 +59,13 @@ App::App(const AppConfig& config, std::unique_ptr<Renderer> renderer)
       m_random(config.seed),
       m_windowSize(config.windowSize),
       m_renderer(std::move(renderer)) {
-    m_previous = g_current;
-    g_current = this;
+    m_handle = std::shared_ptr<AppHandle>(new AppHandle(this));
+    g_live.push_back(this);
+    g_current = m_handle;
     m_scheduler = std::make_unique<Scheduler>();
     m_actions = std::make_unique<ActionManager>();
     m_touches = std::make_unique<TouchDispatcher>(&m_sceneRoot);
-    m_input = std::make_unique<InputRouter>(*m_touches);
+    m_input = std::make_unique<InputRouter>(*m_touches, *this);
     m_files = std::make_unique<FileSystem>(config.assetRoot);
     m_textures = std::make_unique<TextureCache>(*m_renderer, *m_files);
     m_audio = AudioEngine::create(config.mute);
@@ -64,6 +79,7 @@ App::App(const AppConfig& config, std::unique_ptr<Renderer> renderer)
 }
 
 App::~App() {
+    const Scope scope(*this);
     // Leave the scene first so every node's exit runs while all services still exist.
     if (m_scene) {
         if (m_scene->isRunning()) m_scene->onExit();
@@ -77,6 +93,9 @@ App::~App() {
     m_actions->clear();
     m_scheduler->clear();
     m_settings->commit();
+    // From here on the nodes still alive, here or elsewhere, reach no service of this run.
+    m_handle->m_app = nullptr;
+    std::erase(g_live, this);
     m_bridge.reset();
     m_audio.reset();
     m_textures.reset();
@@ -86,7 +105,6 @@ App::~App() {
     m_touches.reset();
     m_actions.reset();
     m_scheduler.reset();
-    g_current = m_previous;
 }
 
 void App::setWindowSize(Size size) {
@@ -96,6 +114,11 @@ void App::setWindowSize(Size size) {
 
 void App::runWithScene(const std::shared_ptr<Scene>& scene) {
     if (m_scene == scene) return;
+    if (scene && scene->getApp() != this) {
+        logError("cannot run a scene made in another run of the engine");
+        return;
+    }
+    const Scope scope(*this);
     // Cancelled first, so that the views holding the touches hear it before they go.
     m_touches->cancelAllTouches();
     if (m_scene) {
@@ -111,6 +134,7 @@ Scene* App::getRunningScene() const { return m_scene.get(); }
 
 void App::frame(float dt) {
     if (!m_loopRunning) return;
+    const Scope scope(*this);
     ++m_frameCount;
     m_elapsed += dt;
     m_bridge->deliverPending();
@@ -129,6 +153,7 @@ int App::advance(double seconds) {
 }
 
 void App::render() {
+    const Scope scope(*this);
     m_renderer->beginFrame(Color4B{0, 0, 0, 255});
     if (m_scene) m_scene->visit(*m_renderer, AffineTransform::identity(), 255, Color3B::WHITE);
     m_renderer->endFrame();

@@ -42,8 +42,25 @@ struct AppConfig {
     long seed = 1;
 };
 
-// One run of the engine: the frame loop and every service of that run. Exactly one App is
-// current at a time (App::current()); nodes reach the services through it.
+class App;
+
+// What a node keeps of the App it was made in: it reads null once that App is gone, so a node that
+// outlives its run reaches no service, and never those of another run.
+class AppHandle {
+public:
+    App* get() const { return m_app; }
+
+private:
+    friend class App;
+    explicit AppHandle(App* app) : m_app(app) {}
+    App* m_app;
+};
+
+// One run of the engine: the frame loop and every service of that run. Several Apps may live in one
+// process; each node belongs to the App that was current when it was made and reaches only that
+// App's services (Node::getApp). An App is current while it runs a frame, draws, routes an input,
+// changes scene or is destroyed, so what those run creates is its own; between them the newest live
+// App is current.
 class App {
 public:
     // The App of a config, or null when no drawing surface can be made (the reason is on stderr):
@@ -53,8 +70,23 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    // The App being run, or null outside a run.
+    // The App being run, or else the newest live App, or null when there is none.
     static App* current();
+    // The handle of current(), or null when there is none.
+    static std::shared_ptr<const AppHandle> currentHandle();
+
+    // Makes an App current until the scope ends, then restores the one before (or, if that one is
+    // gone meanwhile, the newest live App).
+    class Scope {
+    public:
+        explicit Scope(App& app);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        std::shared_ptr<const AppHandle> m_previous;
+    };
 
     const AppConfig& config() const { return m_config; }
     Size getWindowSize() const { return m_windowSize; }
@@ -122,7 +154,7 @@ private:
     bool m_loopRunning = true;
     uint64_t m_frameCount = 0;
     double m_elapsed = 0.0;
-    App* m_previous = nullptr;
+    std::shared_ptr<AppHandle> m_handle;
     std::function<void(float)> m_frameHook;
 
     Node* m_sceneRoot = nullptr;

@@ -1,11 +1,13 @@
 #include "engine/input/InputRouter.h"
 
+#include "engine/app/App.h"
 #include "engine/input/KeyboardListener.h"
 #include "engine/input/TouchDispatcher.h"
 
 namespace engine {
 
 void InputRouter::route(Input input, int id, Vec2 point) {
+    const App::Scope scope(m_app);
     if (m_observer) m_observer(input, id, point);
     switch (input) {
         case Input::Down: {

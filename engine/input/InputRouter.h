@@ -7,6 +7,7 @@
 
 namespace engine {
 
+class App;
 class TouchDispatcher;
 
 // What stands in front of the game for touches and the back key while it is up: the host's own
@@ -36,7 +37,8 @@ public:
     enum class Input { Down, Move, Up, Cancel, Back };
     using Observer = std::function<void(Input input, int id, Vec2 point)>;
 
-    explicit InputRouter(TouchDispatcher& touches) : m_touches(touches) {}
+    // `app` is the run the dispatcher belongs to: it is current while an input is routed.
+    InputRouter(TouchDispatcher& touches, App& app) : m_touches(touches), m_app(app) {}
 
     // Null removes them. The front must outlive its time here (remove it before it goes).
     void setFront(InputFront* front) { m_front = front; }
@@ -53,6 +55,7 @@ public:
 
 private:
     TouchDispatcher& m_touches;
+    App& m_app;
     InputFront* m_front = nullptr;
     Observer m_observer;
     std::map<int, bool> m_frontOwns;  // per touch id in progress: whether the front took it

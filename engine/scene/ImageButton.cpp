@@ -21,7 +21,7 @@ bool ImageButton::initWithFiles(const std::string& normalFile, const std::string
                                 const std::string& disabledFile) {
     if (!Sprite::init() || !setTexture(normalFile)) return false;
     m_normalFile = normalFile;
-    App* app = App::current();
+    App* app = getApp();
     auto usable = [&](const std::string& file) {
         return !file.empty() && app && app->fileSystem().isFileExist(file) ? file : normalFile;
     };

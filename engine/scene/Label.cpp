@@ -36,8 +36,8 @@ void releaseTtf() {
     if (--g_ttfUsers == 0) TTF_Quit();
 }
 
-std::string resolveFont(const std::string& name) {
-    if (App* app = App::current()) {
+std::string resolveFont(App* app, const std::string& name) {
+    if (app) {
         std::string path = app->fileSystem().fullPathForFilename(name);
         if (!path.empty()) return path;
     }
@@ -114,7 +114,7 @@ bool Label::initWithFont(const std::string& text, const std::string& fontFile, f
     m_fontSize = fontSize;
     m_text = text;
     int pointSize = std::max(1, static_cast<int>(std::lround(fontSize)));
-    std::string path = resolveFont(m_fontFile);
+    std::string path = resolveFont(getApp(), m_fontFile);
     if (path.empty()) {
         logError("cannot find font ", m_fontFile, "; the label \"", text, "\" stays empty");
     } else {
@@ -135,7 +135,7 @@ void Label::enableOutline(Color4B color, int width) {
     m_outlineWidth = std::max(0, width);
     m_outlineFont.reset();
     if (m_font && m_outlineWidth > 0) {
-        std::string path = resolveFont(m_fontFile);
+        std::string path = resolveFont(getApp(), m_fontFile);
         int pointSize = std::max(1, static_cast<int>(std::lround(m_fontSize)));
         if (!path.empty()) m_outlineFont = Font::open(path, pointSize, m_outlineWidth);
     }
@@ -145,7 +145,7 @@ void Label::enableOutline(Color4B color, int width) {
 void Label::disableOutline() { enableOutline(m_outlineColor, 0); }
 
 void Label::render() {
-    App* app = App::current();
+    App* app = getApp();
     if (!m_font || m_text.empty() || !app) {
         setTexture(std::shared_ptr<Texture>());
         placeInBox();

@@ -7,7 +7,7 @@ namespace engine {
 std::shared_ptr<Layer> Layer::create() { return makeNode<Layer>(); }
 
 bool Layer::init() {
-    if (App* app = App::current()) setContentSize(app->getWindowSize());
+    if (App* app = getApp()) setContentSize(app->getWindowSize());
     return true;
 }
 

@@ -30,7 +30,7 @@ bool MotionStreak::initWithFade(float fadeTime, float minSegment, float strokeWi
     m_minSegment = std::max(minSegment, 0.0f);
     m_strokeWidth = std::max(strokeWidth, 0.0f);
     setColor(color);
-    App* app = App::current();
+    App* app = getApp();
     if (app && !textureFile.empty()) {
         m_texture = app->textureCache().addImage(textureFile);
         if (m_texture) m_fileName = textureFile;

@@ -6,6 +6,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/app/App.h"
+#include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/time/Scheduler.h"
@@ -29,12 +30,14 @@ std::vector<std::shared_ptr<Node>> sortedForDrawing(std::vector<std::shared_ptr<
 
 std::shared_ptr<Node> Node::create() { return makeNode<Node>(); }
 
-Node::Node() = default;
+Node::Node() : m_app(App::currentHandle()) {}
+
+App* Node::getApp() const { return m_app ? m_app->get() : nullptr; }
 
 Node::~Node() {
     // Children outlive nothing: detach them so that they never see a dangling parent.
     for (auto& child : m_children) child->m_parent = nullptr;
-    if (App* app = App::current()) {
+    if (App* app = getApp()) {
         app->actionManager().removeAllActionsFromTarget(this);
         app->scheduler().unscheduleAllForTarget(this);
         app->touchDispatcher().removeListenersForNode(this);
@@ -130,19 +133,26 @@ void Node::addChild(const std::shared_ptr<Node>& child) {
 void Node::addChild(const std::shared_ptr<Node>& child, int localZOrder) { insertChild(child, localZOrder); }
 
 void Node::addChild(const std::shared_ptr<Node>& child, int localZOrder, int tag) {
-    if (!child) return;
+    if (!child || !canAdopt(*child)) return;
     child->m_tag = tag;
     insertChild(child, localZOrder);
 }
 
 void Node::addChild(const std::shared_ptr<Node>& child, int localZOrder, const std::string& name) {
-    if (!child) return;
+    if (!child || !canAdopt(*child)) return;
     child->m_name = name;
     insertChild(child, localZOrder);
 }
 
+bool Node::canAdopt(const Node& child) const {
+    if (child.m_app == m_app) return true;
+    logError("cannot add node \"", child.m_name, "\" to \"", m_name,
+             "\": it was made in another run of the engine");
+    return false;
+}
+
 void Node::insertChild(const std::shared_ptr<Node>& child, int localZOrder) {
-    if (!child) return;
+    if (!child || !canAdopt(*child)) return;
     assert(child->m_parent == nullptr && "a node can have only one parent");
     assert(child.get() != this);
     if (child->m_parent) return;
@@ -263,7 +273,7 @@ void Node::onExit() {
 void Node::setTouchListener(std::shared_ptr<TouchListener> listener, int priority) {
     assert((priority == kSceneGraphPriority || listener) && "a priority without a listener");
     if (m_running && m_touchListener) {
-        if (App* app = App::current()) app->touchDispatcher().removeListener(m_touchListener.get());
+        if (App* app = getApp()) app->touchDispatcher().removeListener(m_touchListener.get());
     }
     m_touchListener = std::move(listener);
     m_touchPriority = priority;
@@ -272,14 +282,14 @@ void Node::setTouchListener(std::shared_ptr<TouchListener> listener, int priorit
 
 void Node::setKeyboardListener(std::shared_ptr<KeyboardListener> listener) {
     if (m_running && m_keyListener) {
-        if (App* app = App::current()) app->touchDispatcher().removeKeyboardListener(m_keyListener.get());
+        if (App* app = getApp()) app->touchDispatcher().removeKeyboardListener(m_keyListener.get());
     }
     m_keyListener = std::move(listener);
     if (m_running) registerOwnKeyboardListener();
 }
 
 void Node::registerOwnTouchListener() {
-    App* app = App::current();
+    App* app = getApp();
     if (!app || !m_touchListener) return;
     TouchDispatcher& dispatcher = app->touchDispatcher();
     if (m_touchPriority == kSceneGraphPriority) {
@@ -290,12 +300,12 @@ void Node::registerOwnTouchListener() {
 }
 
 void Node::registerOwnKeyboardListener() {
-    App* app = App::current();
+    App* app = getApp();
     if (app && m_keyListener) app->touchDispatcher().addKeyboardListener(m_keyListener, this);
 }
 
 void Node::dropOwnListeners() {
-    App* app = App::current();
+    App* app = getApp();
     if (!app) return;
     if (m_touchListener) app->touchDispatcher().removeListener(m_touchListener.get());
     if (m_keyListener) app->touchDispatcher().removeKeyboardListener(m_keyListener.get());
@@ -304,43 +314,43 @@ void Node::dropOwnListeners() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    if (App* app = App::current()) app->touchDispatcher().removeListenersForNode(this);
+    if (App* app = getApp()) app->touchDispatcher().removeListenersForNode(this);
     auto children = m_children;
     for (auto& child : children) child->cleanup();
 }
 
 Action* Node::runAction(const std::shared_ptr<Action>& action) {
-    App* app = App::current();
+    App* app = getApp();
     if (!action || !app) return nullptr;
     app->actionManager().addAction(action, this);
     return action.get();
 }
 
 void Node::stopAllActions() {
-    if (App* app = App::current()) app->actionManager().removeAllActionsFromTarget(this);
+    if (App* app = getApp()) app->actionManager().removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
-    if (App* app = App::current()) app->actionManager().removeAction(action);
+    if (App* app = getApp()) app->actionManager().removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    if (App* app = App::current()) app->actionManager().removeActionByTag(tag, this);
+    if (App* app = getApp()) app->actionManager().removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    App* app = App::current();
+    App* app = getApp();
     return app ? app->actionManager().getActionByTag(tag, this) : nullptr;
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    App* app = App::current();
+    App* app = getApp();
     return app ? app->actionManager().getNumberOfRunningActions(this) : 0;
 }
 
 void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval,
                     unsigned repeat, float delay) {
-    if (App* app = App::current())
+    if (App* app = getApp())
         app->scheduler().schedule(std::move(callback), this, key, interval, repeat, delay);
 }
 
@@ -349,24 +359,24 @@ void Node::scheduleOnce(std::function<void(float)> callback, const std::string& 
 }
 
 void Node::unschedule(const std::string& key) {
-    if (App* app = App::current()) app->scheduler().unschedule(key, this);
+    if (App* app = getApp()) app->scheduler().unschedule(key, this);
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    App* app = App::current();
+    App* app = getApp();
     return app && app->scheduler().isScheduled(key, this);
 }
 
 void Node::unscheduleAllCallbacks() {
-    if (App* app = App::current()) app->scheduler().unscheduleAllForTarget(this);
+    if (App* app = getApp()) app->scheduler().unscheduleAllForTarget(this);
 }
 
 void Node::scheduleUpdate() {
-    if (App* app = App::current()) app->scheduler().scheduleUpdate(this);
+    if (App* app = getApp()) app->scheduler().scheduleUpdate(this);
 }
 
 void Node::unscheduleUpdate() {
-    if (App* app = App::current()) app->scheduler().unscheduleUpdate(this);
+    if (App* app = getApp()) app->scheduler().unscheduleUpdate(this);
 }
 
 void Node::pause() { m_paused = true; }

@@ -16,6 +16,8 @@
 namespace engine {
 
 class Action;
+class App;
+class AppHandle;
 class KeyboardListener;
 class Renderer;
 class TouchListener;
@@ -29,6 +31,9 @@ class TouchListener;
 // A node's own touch and key listeners (setTouchListener, setKeyboardListener) are registered with the
 // dispatcher when it enters and dropped when it exits, every time: a node added, removed and added
 // again, with or without clean-up, has each of them registered exactly once while it runs.
+//
+// A node belongs to the App that was current when it was made (getApp): its actions, timers and
+// listeners live in that App's services only, and it joins no tree of another App.
 class Node : public std::enable_shared_from_this<Node> {
 public:
     static constexpr int kInvalidTag = -1;
@@ -48,6 +53,9 @@ public:
     virtual const char* getTypeName() const { return "Node"; }
     // The picture file this node draws, or empty for nodes that draw no picture.
     virtual std::string getPictureName() const { return {}; }
+
+    // The App this node was made in, or null when it was made outside any or that App is gone.
+    App* getApp() const;
 
     // Identity.
     const std::string& getName() const { return m_name; }
@@ -210,6 +218,8 @@ protected:
     }
 
 private:
+    // Whether `child` may join this node: it belongs to the same App (an error on stderr otherwise).
+    bool canAdopt(const Node& child) const;
     void insertChild(const std::shared_ptr<Node>& child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
     void markTransformDirty() { m_transformDirty = true; }
@@ -222,6 +232,7 @@ private:
     void registerOwnKeyboardListener();
     void dropOwnListeners();
 
+    std::shared_ptr<const AppHandle> m_app;
     std::string m_name;
     int m_tag = kInvalidTag;
     int m_localZOrder = 0;

@@ -88,7 +88,7 @@ bool ParticleSystem::initWithConfig(const Config& config, const std::string& bas
     m_config.maxParticles = std::clamp(m_config.maxParticles, 0, kMaxParticlesLimit);
     m_autoRemove = m_config.duration >= 0.0f;
     m_particles.reserve(static_cast<size_t>(m_config.maxParticles));
-    App* app = App::current();
+    App* app = getApp();
     const std::string& name = m_config.textureFileName;
     if (app && !name.empty()) {
         std::string file = name;
@@ -117,7 +117,7 @@ void ParticleSystem::resetSystem() {
 }
 
 void ParticleSystem::emit(Vec2 worldOrigin) {
-    App* app = App::current();
+    App* app = getApp();
     if (!app) return;
     Random& random = app->random();
     auto r = [&random] { return randomMinus1To1(random); };

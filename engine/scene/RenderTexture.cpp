@@ -24,7 +24,7 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
 
 bool RenderTexture::init() {
     if (!Node::init()) return false;
-    App* app = App::current();
+    App* app = getApp();
     if (!app || m_width <= 0 || m_height <= 0) {
         logError("cannot make a render texture of ", m_width, " x ", m_height);
         return false;
@@ -39,7 +39,7 @@ bool RenderTexture::init() {
 }
 
 void RenderTexture::begin() {
-    App* app = App::current();
+    App* app = getApp();
     if (!app || m_drawing) return;
     app->renderer().pushTarget(m_texture.get());
     m_drawing = true;
@@ -47,12 +47,13 @@ void RenderTexture::begin() {
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
-    if (!m_drawing) return;
-    App::current()->renderer().clearTarget(Color4B{toByte(r), toByte(g), toByte(b), toByte(a)});
+    App* app = getApp();
+    if (!m_drawing || !app) return;
+    app->renderer().clearTarget(Color4B{toByte(r), toByte(g), toByte(b), toByte(a)});
 }
 
 void RenderTexture::visitNode(Node& node) {
-    App* app = App::current();
+    App* app = getApp();
     if (!app || !m_drawing) return;
     AffineTransform parentToWorld = AffineTransform::identity();
     uint8_t opacity = 255;
@@ -66,14 +67,14 @@ void RenderTexture::visitNode(Node& node) {
 }
 
 void RenderTexture::end() {
-    App* app = App::current();
+    App* app = getApp();
     if (!app || !m_drawing) return;
     app->renderer().popTarget();
     m_drawing = false;
 }
 
 void RenderTexture::clear(const Color4B& color) {
-    App* app = App::current();
+    App* app = getApp();
     if (!app) return;
     bool wasDrawing = m_drawing;
     begin();
@@ -82,7 +83,7 @@ void RenderTexture::clear(const Color4B& color) {
 }
 
 Image RenderTexture::newImage() {
-    App* app = App::current();
+    App* app = getApp();
     if (!app) return Image();
     bool wasDrawing = m_drawing;
     begin();
@@ -92,7 +93,7 @@ Image RenderTexture::newImage() {
 }
 
 bool RenderTexture::saveToFile(const std::string& path) {
-    App* app = App::current();
+    App* app = getApp();
     if (!app) return false;
     std::string full = path;
     const std::string& writable = app->fileSystem().getWritablePath();

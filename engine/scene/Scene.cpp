@@ -7,7 +7,7 @@ namespace engine {
 std::shared_ptr<Scene> Scene::create() { return makeNode<Scene>(); }
 
 bool Scene::init() {
-    if (App* app = App::current()) setContentSize(app->getWindowSize());
+    if (App* app = getApp()) setContentSize(app->getWindowSize());
     return true;
 }
 

@@ -34,7 +34,7 @@ bool Sprite::init() {
 }
 
 bool Sprite::setTexture(const std::string& file) {
-    App* app = App::current();
+    App* app = getApp();
     if (!app) return false;
     std::shared_ptr<Texture> texture = app->textureCache().addImage(file);
     if (!texture) return false;

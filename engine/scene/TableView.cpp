@@ -369,7 +369,8 @@ void TableView::onTouchMoved(Touch* touch) {
     Vec2 step = isVertical() ? Vec2{0.0f, delta.y} : Vec2{delta.x, 0.0f};
 
     // The glide after release uses the movement of the last frame that had any.
-    uint64_t frame = App::current() ? App::current()->frameCount() : 0;
+    const App* app = getApp();
+    uint64_t frame = app ? app->frameCount() : 0;
     m_lastMoveDelta = frame == m_lastMoveFrame ? m_lastMoveDelta + step : step;
     m_lastMoveFrame = frame;
 
@@ -382,7 +383,8 @@ void TableView::onTouchEnded(Touch* touch) {
     TableViewCell* touched = m_touchedCell;
     m_touchedCell = nullptr;
     if (m_touchMoved) {
-        uint64_t frame = App::current() ? App::current()->frameCount() : 0;
+        const App* app = getApp();
+        uint64_t frame = app ? app->frameCount() : 0;
         // A finger that rested before lifting does not fling.
         bool recent = frame <= m_lastMoveFrame + 1;
         if (m_decelerationEnabled && recent && m_lastMoveDelta.length() >= kMinGlideStep) {

@@ -84,7 +84,7 @@ bool KivoButtonLayer::init() {
 }
 
 void KivoButtonLayer::onRun() {
-    Size window = App::current()->getWindowSize();
+    Size window = getApp()->getWindowSize();
     float W = window.width, H = window.height;
     float big = KivoScreenManager::getInstance()->getScreenBigScale();
 
@@ -314,7 +314,7 @@ bool KivoButtonLayer::onHandOverNext() {
 
 KivoButtonLayer::~KivoButtonLayer() {
     // The step bar may outlive this in the run's registry; it must not keep a dangling bar.
-    engine::App* app = engine::App::current();
+    engine::App* app = getApp();
     KivoStepBar* steps = app ? app->registry().find<KivoStepBar>() : nullptr;
     if (steps && steps->getBar() == this) steps->setBar(nullptr);
 }

@@ -9,7 +9,7 @@
 #include "game/fx/KivoSoundManager.h"
 
 void LoadingView::onRun() {
-    engine::Size window = engine::App::current()->getWindowSize();
+    engine::Size window = getApp()->getWindowSize();
     if (auto picture = engine::Sprite::create("loading.png")) {
         picture->setScale(KivoScreenManager::getInstance()->getScreenBigScale());
         picture->setPosition(window.width / 2, window.height / 2);

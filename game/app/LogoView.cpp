@@ -8,7 +8,7 @@
 #include "game/core/KivoScreenManager.h"
 
 void LogoView::onRun() {
-    engine::Size window = engine::App::current()->getWindowSize();
+    engine::Size window = getApp()->getWindowSize();
     if (auto logo = engine::Sprite::create("logo.png")) {
         logo->setScale(KivoScreenManager::getInstance()->getScreenBigScale());
         logo->setPosition(window.width / 2, window.height / 2);

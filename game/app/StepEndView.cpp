@@ -17,8 +17,9 @@ constexpr float kLateStartSeconds = 0.8f;
 }  // namespace
 
 void StepEndView::addBalloons(Node* parent) {
-    if (!parent) return;
-    Size window = App::current()->getWindowSize();
+    App* app = parent ? parent->getApp() : nullptr;
+    if (!app) return;
+    Size window = app->getWindowSize();
     float scale = 2.0f * KivoScreenManager::getInstance()->getScreenSmallScale();
     for (int i = 0; i < kBalloonCount; ++i) {
         int k = i % 4 + 1;
@@ -29,7 +30,7 @@ void StepEndView::addBalloons(Node* parent) {
         float halfHeight = balloon->getContentSize().height * 0.5f * scale;
         float x = window.width / 5 * static_cast<float>(k);
         balloon->setPosition(x, -halfHeight);
-        float seconds = static_cast<float>(engine::App::current()->random().next(20) + 10) / 10.0f;
+        float seconds = static_cast<float>(app->random().next(20) + 10) / 10.0f;
         auto rise = MoveTo::create(seconds, {x, window.height + halfHeight});
         if (i < 4) {
             balloon->runAction(Sequence::create(rise, RemoveSelf::create()));

@@ -68,18 +68,18 @@ void KivoEffectLayer::update(float) {
 }
 
 void KivoEffectLayer::addScreenStar() {
-    Size window = App::current()->getWindowSize();
+    Size window = getApp()->getWindowSize();
     long width = static_cast<long>(window.width);
     long height = static_cast<long>(window.height);
     float bigScale = KivoScreenManager::getInstance()->getScreenBigScale();
     for (int i = 0; i < kStarsPerTick; ++i) {
         auto star = Sprite::create("xingxing.png");
         if (!star) return;
-        float x = static_cast<float>(App::current()->random().next(width));
-        float y = static_cast<float>(App::current()->random().next(height));
+        float x = static_cast<float>(getApp()->random().next(width));
+        float y = static_cast<float>(getApp()->random().next(height));
         star->setPosition(x, y);
         star->setScale(0.0f);
-        float target = static_cast<float>(App::current()->random().next(10)) / 10.0f * bigScale;
+        float target = static_cast<float>(getApp()->random().next(10)) / 10.0f * bigScale;
         star->runAction(Sequence::create({
             ScaleTo::create(0.3f, target),
             RotateTo::create(0.5f, 20.0f),
@@ -159,7 +159,7 @@ void KivoEffectLayer::addMoveHead(Node* from, Node* to) {
 void KivoEffectLayer::addMoveHead(Node* node) {
     if (!node) return;
     Vec2 from = worldPositionOf(node);
-    addMoveHead(from, Vec2{from.x + App::current()->getWindowSize().width / 3, from.y});
+    addMoveHead(from, Vec2{from.x + getApp()->getWindowSize().width / 3, from.y});
 }
 
 void KivoEffectLayer::removeMoveHead() { removeChildByName(kMoveHead, true); }

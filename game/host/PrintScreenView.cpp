@@ -23,7 +23,7 @@ void PrintScreenView::open() {
 
 void PrintScreenView::onRun() {
     KivoSoundManager::getInstance()->onPlayEffect("xiangji.mp3");
-    Size window = App::current()->getWindowSize();
+    Size window = getApp()->getWindowSize();
     if (auto backdrop = Sprite::create("printscreen/printscreen_alpha_bg.png")) {
         backdrop->setPosition(window.width / 2, window.height / 2);
         backdrop->setScale(KivoScreenManager::getInstance()->getScreenBigScale680_1024());

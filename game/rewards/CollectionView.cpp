@@ -72,7 +72,7 @@ void CollectionView::addSparkles() {
     // Two picked at random, possibly the same one twice.
     long count = static_cast<long>(open.size());
     for (int i = 0; i < 2; ++i)
-        addSparkle(open[static_cast<size_t>(engine::App::current()->random().next(count))]);
+        addSparkle(open[static_cast<size_t>(getApp()->random().next(count))]);
 }
 
 bool CollectionView::onTouchBegan(Touch* touch, Event*) {
@@ -118,7 +118,7 @@ void CollectionView::onShowCard(Node* card) {
     Node* ui = getUINode();
     auto* picture = dynamic_cast<Sprite*>(card);
     if (!ui || !picture) return;
-    Size window = App::current()->getWindowSize();
+    Size window = getApp()->getWindowSize();
     if (auto dim = Sprite::create("common/hui.png")) {
         Size size = dim->getContentSize();
         if (size.width > 0 && size.height > 0) {

@@ -25,8 +25,9 @@ float keepBetween(float value, float low, float high) { return std::max(low, std
 // inside the window.
 void placeInsideWindow(Node* trophy, Vec2 position) {
     Node* parent = trophy->getParent();
-    if (!parent) return;
-    Size window = App::current()->getWindowSize();
+    App* app = trophy->getApp();
+    if (!parent || !app) return;
+    Size window = app->getWindowSize();
     Vec2 low = parent->convertToNodeSpace({0, 0});
     Vec2 high = parent->convertToNodeSpace({window.width, window.height});
     Rect box = trophy->getBoundingBox();
@@ -73,7 +74,7 @@ void TrophyView::showOpenTrophy() {
 }
 
 void TrophyView::placeOpenTrophies() {
-    Size window = App::current()->getWindowSize();
+    Size window = getApp()->getWindowSize();
     for (Node* trophy : nodesNamed(kTrophyName)) {
         TrophyEntry entry = TrophyManager::getInstance()->getTrophy(trophy->getTag());
         if (!entry.open) continue;

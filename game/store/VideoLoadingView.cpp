@@ -13,7 +13,7 @@ void VideoLoadingView::onRun() {
     addGrayLayer();
     auto picture = Sprite::create(kPicture);
     if (!picture) return;
-    Size window = App::current()->getWindowSize();
+    Size window = getApp()->getWindowSize();
     picture->setPosition(window.width / 2, window.height / 2);
     picture->setScale(KivoScreenManager::getInstance()->getScreenBigScale680_1024());
     Sprite* spinner = picture.get();

@@ -112,7 +112,7 @@ void KivoBaseView::onPlayEffect(const std::string& name) {
 void KivoBaseView::addGrayLayer() {
     auto gray = engine::Sprite::create("common/hui.png");
     if (!gray) return;
-    engine::Size window = engine::App::current()->getWindowSize();
+    engine::Size window = getApp()->getWindowSize();
     engine::Size size = gray->getContentSize();
     gray->setPosition(window.width / 2, window.height / 2);
     if (size.width > 0 && size.height > 0)

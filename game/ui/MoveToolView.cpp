@@ -48,7 +48,7 @@ void MoveToolView::onTouchEnded(engine::Touch* touch, engine::Event* event) {
     ToolView::onTouchEnded(touch, event);
     if (!getClickNode()) return;
     const float swipe = touch->getLocation().x - getTouchStart().x;
-    const float needed = engine::App::current()->getWindowSize().width * kSwipeFraction;
+    const float needed = getApp()->getWindowSize().width * kSwipeFraction;
     if (getCurrentPage() > 1 && swipe > needed) setCurrentPage(getCurrentPage() - 1);
     if (getCurrentPage() < getMaxPage() && -swipe > needed) setCurrentPage(getCurrentPage() + 1);
     onInitPage(true);
@@ -71,7 +71,7 @@ void MoveToolView::onInitPage(bool animated) {
     } else {
         m_pageDots->removeAllChildren();
     }
-    const float windowWidth = engine::App::current()->getWindowSize().width;
+    const float windowWidth = getApp()->getWindowSize().width;
     const float smallScale = KivoScreenManager::getInstance()->getScreenSmallScale();
     const int pages = getMaxPage();
     for (int i = 1; i <= pages; ++i) {

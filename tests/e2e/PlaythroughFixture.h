@@ -46,12 +46,20 @@ protected:
     void launch(const std::function<void(engine::SettingsStore&)>& saved = {}) {
         m_session.reset();
         m_audio = nullptr;
+        m_session = open(m_dir / "data", saved, &m_audio);
+    }
+
+    // A game launched on the data folder `dataDir`, as launch() does; `audio` is set to its recording
+    // audio service.
+    std::unique_ptr<desktop::DesktopSession> open(const std::string& dataDir,
+                                                  const std::function<void(engine::SettingsStore&)>& saved,
+                                                  engine::RecordingAudio** audio) {
         desktop::DesktopSession::Config config;
         config.app.windowSize = {kWidth, kHeight};
         config.app.headless = true;
         config.app.drawFrames = false;
         config.app.assetRoot = KIVO_TEST_ASSETS;
-        config.app.writableDir = m_dir / "data";
+        config.app.writableDir = dataDir;
         config.app.mute = true;
         config.pictureFolder = m_dir / "pictures";
         config.shotDir = m_dir / "shots";
@@ -61,16 +69,18 @@ protected:
         config.startProgram = [](const std::vector<std::string>&) { return false; };
         // As the headless program does, so that every run takes the same random turns.
         config.app.seed = 1;
-        m_session = desktop::DesktopSession::create(config);
-        ASSERT_NE(m_session, nullptr);
-        auto audio = std::make_unique<engine::RecordingAudio>();
-        m_audio = audio.get();
-        m_session->app().replaceAudio(std::move(audio));
+        std::unique_ptr<desktop::DesktopSession> session = desktop::DesktopSession::create(config);
+        EXPECT_NE(session, nullptr);
+        if (!session) return nullptr;
+        auto recording = std::make_unique<engine::RecordingAudio>();
+        *audio = recording.get();
+        session->app().replaceAudio(std::move(recording));
         if (saved) {
-            saved(m_session->app().settings());
-            m_session->app().settings().commit();
+            saved(session->app().settings());
+            session->app().settings().commit();
         }
-        m_session->start([](engine::App&) { KivoMain::applicationDidFinishLaunching(); });
+        session->start([](engine::App&) { KivoMain::applicationDidFinishLaunching(); });
+        return session;
     }
 
     // Plays script lines in order, as `kivo --script` does. The first line that fails fails the test
@@ -79,12 +89,18 @@ protected:
     // comes from the builtins both compilers have; clang 14 has no std::source_location.)
     bool play(const std::string& script, const char* callerFile = __builtin_FILE(),
               int callerLine = __builtin_LINE()) {
+        return playIn(*m_session, script, callerFile, callerLine);
+    }
+
+    // play() on another session than the fixture's.
+    static bool playIn(desktop::DesktopSession& session, const std::string& script,
+                       const char* callerFile = __builtin_FILE(), int callerLine = __builtin_LINE()) {
         std::istringstream in(script);
         std::string line;
         int number = 0;
         while (std::getline(in, line)) {
             ++number;
-            const desktop::ScriptRunner::Result result = m_session->runner().runLine(line, number);
+            const desktop::ScriptRunner::Result result = session.runner().runLine(line, number);
             if (!result.ok) {
                 ADD_FAILURE_AT(callerFile, callerLine)
                     << "script line " << number << " `" << trim(line) << "`: " << result.error;

@@ -105,7 +105,7 @@ void SaveFaceView::onSaveFace() {
     // it are gone; dropping it here releases it.
     data->setSaveFace(nullptr);
 
-    const engine::Size window = engine::App::current()->getWindowSize();
+    const engine::Size window = getApp()->getWindowSize();
     const int width = static_cast<int>(window.width);
     const int height = static_cast<int>(window.height);
     std::shared_ptr<engine::RenderTexture> snapshot = engine::RenderTexture::create(width, height);

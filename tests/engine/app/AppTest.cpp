@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -9,17 +10,22 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "engine/action/ActionInterval.h"
+#include "engine/input/InputRouter.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/resource/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 #include "engine/time/Scheduler.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ProbeAction.h"
 #include "tests/support/TestApp.h"
 
 using namespace engine;
+using kivo::test::loggedLines;
 using kivo::test::ProbeAction;
+using kivo::test::stderrOf;
 using kivo::test::TestApp;
 
 TEST(App, RestartKeepsTheWritableFolderAndWhatWasSaved) {
@@ -138,4 +144,142 @@ TEST(App, EachRunDrawsFromItsOwnGenerator) {
         EXPECT_EQ(first->random().next(), expected);
         EXPECT_EQ(second->random().next(), expected) << "the other run's draws do not move this one";
     }
+}
+
+TEST(App, CreateWithoutADrawingSurfaceReturnsNullAndSaysWhy) {
+    TestApp running;
+    AppConfig config;
+    config.windowSize = {6.0e8f, 1};  // a row wider than any surface can be
+    std::unique_ptr<App> app;
+    const std::string err = stderrOf([&] { app = App::create(config); });
+    EXPECT_EQ(app, nullptr);
+    EXPECT_NE(err.find("cannot create a drawing surface of 600000000x1"), std::string::npos) << err;
+    EXPECT_EQ(App::current(), &running.app()) << "the run that was current stays current";
+}
+
+// Two runs in one process. The second one made is current between frames; what a node of the first
+// does must still go to the first.
+TEST(TwoApps, ANodeActsOnlyInTheRunItWasMadeIn) {
+    TestApp first;
+    TestApp second;
+    std::shared_ptr<Node> node;
+    {
+        const App::Scope scope(first.app());
+        node = Node::create();
+    }
+    ASSERT_EQ(App::current(), &second.app());
+    EXPECT_EQ(node->getApp(), &first.app());
+    first.scene()->addChild(node);
+    node->runAction(MoveBy::create(1.0f, {60, 0}));
+    int fired = 0;
+    node->scheduleOnce([&](float) { ++fired; }, "once", 0.5f);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_TRUE(node->isScheduled("once"));
+
+    second.frames(60);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 0.0f) << "the other run's frames do not move it";
+    EXPECT_EQ(fired, 0);
+    first.frames(60);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 60.0f);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(TwoApps, FramesInputsAndSceneChangesMakeTheirOwnRunCurrent) {
+    TestApp first;
+    TestApp second;
+    std::shared_ptr<Node> madeInFrame;
+    App* currentInTouch = nullptr;
+    {
+        const App::Scope scope(first.app());
+        auto target = Node::create();
+        target->setContentSize({100, 100});
+        target->scheduleOnce([&](float) { madeInFrame = Node::create(); }, "make", 0.0f);
+        auto listener = TouchListener::create();
+        listener->onTouchBegan = [&](Touch*, Event*) {
+            currentInTouch = App::current();
+            return true;
+        };
+        target->setTouchListener(listener);
+        first.scene()->addChild(target);
+    }
+
+    first.frames(1);
+    ASSERT_NE(madeInFrame, nullptr);
+    EXPECT_EQ(madeInFrame->getApp(), &first.app()) << "made by the first run's timer";
+    first.app().inputRouter().touchBegan(1, {50, 50});
+    first.app().inputRouter().touchEnded(1, {50, 50});
+    EXPECT_EQ(currentInTouch, &first.app());
+    EXPECT_EQ(App::current(), &second.app()) << "restored after the frame and the touch";
+
+    std::shared_ptr<Scene> next;
+    {
+        const App::Scope scope(first.app());
+        next = Scene::create();
+    }
+    first.app().runWithScene(next);
+    EXPECT_EQ(first.app().getRunningScene(), next.get());
+    EXPECT_EQ(App::current(), &second.app());
+}
+
+TEST(TwoApps, ANodeJoinsNoTreeOfAnotherRun) {
+    TestApp first;
+    TestApp second;
+    auto stranger = Node::create();  // the second run's
+    stranger->setName("stranger");
+    struct Case {
+        const char* name;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"addChild", [&] { first.scene()->addChild(stranger); }},
+        {"addChild with z", [&] { first.scene()->addChild(stranger, 3); }},
+        {"addChild with tag", [&] { first.scene()->addChild(stranger, 3, 7); }},
+        {"addChild with name", [&] { first.scene()->addChild(stranger, 3, std::string("renamed")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string err = stderrOf(c.add);
+        EXPECT_EQ(stranger->getParent(), nullptr);
+        EXPECT_EQ(stranger->getName(), "stranger") << "a refused node keeps its name";
+        EXPECT_EQ(loggedLines(err), 1) << err;
+        EXPECT_NE(err.find("another run"), std::string::npos) << err;
+    }
+
+    Scene* running = first.app().getRunningScene();
+    const std::string err = stderrOf([&] { first.app().runWithScene(Scene::create()); });
+    EXPECT_EQ(first.app().getRunningScene(), running) << "a scene of the second run is refused";
+    EXPECT_EQ(loggedLines(err), 1) << err;
+}
+
+// The first run goes while the second lives on: the second stays current and keeps working, and a
+// node left over from the first reaches nothing.
+TEST(TwoApps, TheFirstRunGoesBeforeTheSecond) {
+    auto first = std::make_unique<TestApp>();
+    std::shared_ptr<Node> leftover;
+    {
+        const App::Scope scope(first->app());
+        leftover = Node::create();
+        leftover->runAction(MoveBy::create(1.0f, {10, 0}));
+    }
+    TestApp second;
+    auto node = Node::create();
+    second.scene()->addChild(node);
+    first.reset();
+
+    EXPECT_EQ(App::current(), &second.app());
+    node->runAction(MoveBy::create(1.0f, {60, 0}));
+    int fired = 0;
+    node->scheduleOnce([&](float) { ++fired; }, "once", 0.5f);
+    second.frames(60);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 60.0f);
+    EXPECT_EQ(fired, 1);
+
+    EXPECT_EQ(leftover->getApp(), nullptr);
+    EXPECT_EQ(leftover->runAction(MoveBy::create(1.0f, {10, 0})), nullptr);
+    leftover->scheduleOnce([&](float) { ++fired; }, "once", 0.0f);
+    EXPECT_FALSE(leftover->isScheduled("once"));
+    second.frames(2);
+    EXPECT_FLOAT_EQ(leftover->getPosition().x, 0.0f);
+    EXPECT_EQ(fired, 1);
+    leftover.reset();  // must be clean under the sanitizers
 }
