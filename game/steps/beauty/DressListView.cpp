@@ -56,11 +56,8 @@ const DressListInfo* DressListView::getListInfoByButton(const std::string& butto
 }
 
 void DressListView::onRun() {
-    auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("frame_list.csb", ALIGN_BOTTOM_RIGHT,
-                                                                      SCALE_FULL_Y);
-    if (!layout) return;
-    setUINode(layout.get());
-    addChild(layout);
+    addUINode(KivoReaderManager::getInstance()->getNodeFromStudio("frame_list.csb", ALIGN_BOTTOM_RIGHT,
+                                                                  SCALE_FULL_Y));
 }
 
 void DressListView::onAddList(int list) {

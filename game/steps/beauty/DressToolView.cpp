@@ -18,11 +18,8 @@ constexpr float kUpPulseScale = 1.1f;
 void DressToolView::onRun() {
     setDropType(TOOL_DROP_NONE);
     setIsVertical(false);
-    if (auto layout = KivoReaderManager::getInstance()->getNodeFromStudio("4_zhuangban_ui.csb", ALIGN_BOTTOM,
-                                                                          SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUINode(
+        KivoReaderManager::getInstance()->getNodeFromStudio("4_zhuangban_ui.csb", ALIGN_BOTTOM, SCALE_SMALL));
     setMaxPage(kPages);
     onInitPage(false);
     if (engine::Node* up = getUpButton()) up->setScale(0.0f);

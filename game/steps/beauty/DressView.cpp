@@ -8,14 +8,8 @@
 
 void DressView::onRun() {
     KivoReaderManager* reader = KivoReaderManager::getInstance();
-    if (auto backdrop = reader->getNodeFromStudio("4_zhuangban_bj.csb", ALIGN_CENTER, SCALE_BIG)) {
-        setUIBgNode(backdrop.get());
-        addChild(backdrop);
-    }
-    if (auto layout = reader->getNodeFromStudio("4_zhuangban.csb", ALIGN_BOTTOM, SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUIBgNode(reader->getNodeFromStudio("4_zhuangban_bj.csb", ALIGN_CENTER, SCALE_BIG));
+    addUINode(reader->getNodeFromStudio("4_zhuangban.csb", ALIGN_BOTTOM, SCALE_SMALL));
     addSaveFace();
     addDressUpLook();
     if (auto tray = DressToolView::create()) addChild(tray);

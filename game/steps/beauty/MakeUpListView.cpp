@@ -33,11 +33,8 @@ constexpr ListEntries kLists[] = {
 }  // namespace
 
 void MakeUpListView::onRun() {
-    std::shared_ptr<engine::Node> ui = KivoReaderManager::getInstance()->getNodeFromStudio(
-        "frame_list.csb", ALIGN_BOTTOM_RIGHT, SCALE_FULL_Y);
-    if (!ui) return;
-    setUINode(ui.get());
-    addChild(ui);
+    addUINode(KivoReaderManager::getInstance()->getNodeFromStudio("frame_list.csb", ALIGN_BOTTOM_RIGHT,
+                                                                  SCALE_FULL_Y));
 }
 
 void MakeUpListView::onAddList(int list) {

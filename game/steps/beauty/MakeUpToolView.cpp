@@ -172,12 +172,7 @@ bool isCareBrush(const std::string& name) {
 void MakeUpToolView::onRun() {
     setIsVertical(false);
     setDropType(TOOL_DROP_PULL_OUT);
-    std::shared_ptr<engine::Node> ui =
-        KivoReaderManager::getInstance()->getNodeFromStudio(kLayout, ALIGN_BOTTOM, SCALE_SMALL);
-    if (ui) {
-        setUINode(ui.get());
-        addChild(ui);
-    }
+    addUINode(KivoReaderManager::getInstance()->getNodeFromStudio(kLayout, ALIGN_BOTTOM, SCALE_SMALL));
     setMaxPage(kPages);
     onInitPage(false);
     MakeUpToolViewInstance = this;

@@ -26,16 +26,8 @@ constexpr float kCreamFadeSeconds = 0.5f;
 void MakeUpView::onRun() {
     removeAllChildren();
     KivoReaderManager* reader = KivoReaderManager::getInstance();
-    if (std::shared_ptr<engine::Node> bg =
-            reader->getNodeFromStudio("3_huazhuang_bj.csb", ALIGN_CENTER, SCALE_BIG)) {
-        setUIBgNode(bg.get());
-        addChild(bg);
-    }
-    if (std::shared_ptr<engine::Node> ui =
-            reader->getNodeFromStudio("3_huazhuang.csb", ALIGN_BOTTOM, SCALE_SMALL)) {
-        setUINode(ui.get());
-        addChild(ui);
-    }
+    addUIBgNode(reader->getNodeFromStudio("3_huazhuang_bj.csb", ALIGN_CENTER, SCALE_BIG));
+    addUINode(reader->getNodeFromStudio("3_huazhuang.csb", ALIGN_BOTTOM, SCALE_SMALL));
     if (auto tray = MakeUpToolView::create()) addChild(tray);
     if (auto list = MakeUpListView::create()) {
         m_listView = list.get();

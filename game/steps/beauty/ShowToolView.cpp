@@ -11,9 +11,7 @@
 void ShowToolView::onRun() {
     auto layout =
         KivoReaderManager::getInstance()->getNodeFromStudio("xiangji.csb", ALIGN_BOTTOM, SCALE_SMALL);
-    if (!layout) return;
-    setUINode(layout.get());
-    addChild(layout);
+    if (!addUINode(layout)) return;
     if (engine::Node* camera = layout->getChildByName(kCameraName)) {
         camera->runAction(engine::EaseBackOut::create(
             engine::MoveTo::create(kSlideSeconds, engine::Vec2{kCameraX, kCameraY})));

@@ -9,14 +9,8 @@
 
 void ShowView::onRun() {
     KivoReaderManager* reader = KivoReaderManager::getInstance();
-    if (auto backdrop = reader->getNodeFromStudio("4_zhuangban_bj.csb", ALIGN_CENTER, SCALE_BIG)) {
-        setUIBgNode(backdrop.get());
-        addChild(backdrop);
-    }
-    if (auto layout = reader->getNodeFromStudio("show.csb", ALIGN_BOTTOM, SCALE_SMALL)) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUIBgNode(reader->getNodeFromStudio("4_zhuangban_bj.csb", ALIGN_CENTER, SCALE_BIG));
+    addUINode(reader->getNodeFromStudio("show.csb", ALIGN_BOTTOM, SCALE_SMALL));
     if (auto camera = ShowToolView::create()) addChild(camera);
     addSaveFace();
     addDressUpLook();

@@ -12,14 +12,10 @@ using namespace engine;
 
 void ManHua::onRun() {
     KivoReaderManager* reader = KivoReaderManager::getInstance();
-    if (auto bg = reader->getNodeFromStudio(kBgLayout, ALIGN_CENTER, SCALE_BIG)) {
-        setUIBgNode(bg.get());
-        addChild(bg);
+    if (auto bg = reader->getNodeFromStudio(kBgLayout, ALIGN_CENTER, SCALE_BIG); addUIBgNode(bg)) {
         if (Node* other = bg->getChildByName("bg2")) other->setVisible(false);
     }
-    if (auto ui = reader->getNodeFromStudio(kLayout, ALIGN_BOTTOM, SCALE_SMALL)) {
-        setUINode(ui.get());
-        addChild(ui);
+    if (auto ui = reader->getNodeFromStudio(kLayout, ALIGN_BOTTOM, SCALE_SMALL); addUINode(ui)) {
         if (Node* other = ui->getChildByName("niushang")) other->setVisible(false);
     }
     addManHua();

@@ -10,10 +10,7 @@
 #include "game/steps/care/ZhiLiaoView.h"
 
 void ScaldListView::onRun() {
-    if (auto ui = KivoReaderManager::getInstance()->getNodeFromStudio(kLayout, ALIGN_BOTTOM, SCALE_FULL_Y)) {
-        setUINode(ui.get());
-        addChild(ui);
-    }
+    addUINode(KivoReaderManager::getInstance()->getNodeFromStudio(kLayout, ALIGN_BOTTOM, SCALE_FULL_Y));
 }
 
 void ScaldListView::onAddList(int list) {

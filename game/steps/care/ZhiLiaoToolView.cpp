@@ -88,12 +88,8 @@ KivoSoundManager* sounds() { return KivoSoundManager::getInstance(); }
 
 void ZhiLiaoToolView::onRun() {
     const bool operation = KivoData::getInstance()->getToolType() == kOperationToolType;
-    auto layout = KivoReaderManager::getInstance()->getNodeFromStudio(
-        operation ? kOperationLayout : kFirstLayout, ALIGN_BOTTOM, SCALE_SMALL);
-    if (layout) {
-        setUINode(layout.get());
-        addChild(layout);
-    }
+    addUINode(KivoReaderManager::getInstance()->getNodeFromStudio(operation ? kOperationLayout : kFirstLayout,
+                                                                  ALIGN_BOTTOM, SCALE_SMALL));
     if (operation) {
         setMaxPage(2);
     } else {

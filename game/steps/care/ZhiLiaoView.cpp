@@ -32,14 +32,8 @@ void ZhiLiaoView::onRun() {
     // Every visit starts at the towel: the close-up of an earlier visit left the operation tray's type.
     KivoData::getInstance()->setToolType(0);
     KivoReaderManager* reader = KivoReaderManager::getInstance();
-    if (auto bg = reader->getNodeFromStudio(kBgLayout, ALIGN_CENTER, SCALE_BIG)) {
-        setUIBgNode(bg.get());
-        addChild(bg);
-    }
-    if (auto ui = reader->getNodeFromStudio(kLayout, ALIGN_BOTTOM, SCALE_SMALL)) {
-        setUINode(ui.get());
-        addChild(ui);
-    }
+    addUIBgNode(reader->getNodeFromStudio(kBgLayout, ALIGN_CENTER, SCALE_BIG));
+    addUINode(reader->getNodeFromStudio(kLayout, ALIGN_BOTTOM, SCALE_SMALL));
     if (auto tray = ZhiLiaoToolView::create()) addChild(tray);
     m_listView = ScaldListView::create();
     if (m_listView) {
