@@ -146,8 +146,10 @@ void Node::addChild(const std::shared_ptr<Node>& child, int localZOrder, const s
 
 bool Node::canAdopt(const Node& child) const {
     if (child.m_app == m_app) return true;
-    logError("cannot add node \"", child.m_name, "\" to \"", m_name,
-             "\": it was made in another run of the engine");
+    const char* why = !child.m_app          ? "it was made outside any run of the engine"
+                      : !child.m_app->get() ? "the run it was made in has ended"
+                                            : "it was made in another run of the engine";
+    logError("cannot add node \"", child.m_name, "\" to \"", m_name, "\": ", why);
     return false;
 }
 

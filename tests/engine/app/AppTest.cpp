@@ -275,6 +275,9 @@ TEST(TwoApps, TheFirstRunGoesBeforeTheSecond) {
     EXPECT_EQ(fired, 1);
 
     EXPECT_EQ(leftover->getApp(), nullptr);
+    const std::string err = stderrOf([&] { second.scene()->addChild(leftover); });
+    EXPECT_EQ(leftover->getParent(), nullptr);
+    EXPECT_NE(err.find("the run it was made in has ended"), std::string::npos) << err;
     EXPECT_EQ(leftover->runAction(MoveBy::create(1.0f, {10, 0})), nullptr);
     leftover->scheduleOnce([&](float) { ++fired; }, "once", 0.0f);
     EXPECT_FALSE(leftover->isScheduled("once"));
